@@ -1,0 +1,38 @@
+#include "Ostrel/dsp/ProcessorFactory.hpp"
+
+#include "Ostrel/dsp/PassThroughProcessor.hpp"
+
+#include <memory>
+
+namespace ostrel {
+
+DSPProcessorPtr makeProcessor(const ProcessorSettings& settings, int channels, double sampleRate,
+                              LiveParamsRef live, EffectsControlRef effectsControl, EchoStatusRef echoStatus) {
+    (void)channels;
+    (void)sampleRate;
+    (void)live;
+    (void)effectsControl;
+    (void)echoStatus;
+    using K = ProcessorSettings::Kind;
+    // One case per kind. Each processor family replaces its own case lines.
+    switch (settings.kind()) {
+        // --- dynamics -------------------------------------------------------
+        case K::gain: return std::make_unique<PassThroughProcessor>();
+        case K::limiter: return std::make_unique<PassThroughProcessor>();
+        case K::compressor: return std::make_unique<PassThroughProcessor>();
+        // --- filters --------------------------------------------------------
+        case K::highPass: return std::make_unique<PassThroughProcessor>();
+        case K::noiseGate: return std::make_unique<PassThroughProcessor>();
+        case K::noiseReduction: return std::make_unique<PassThroughProcessor>();
+        case K::echoCancellation: return std::make_unique<PassThroughProcessor>();
+        // --- neural ---------------------------------------------------------
+        case K::rnnoise: return std::make_unique<PassThroughProcessor>();
+        // --- effects --------------------------------------------------------
+        case K::effects: return std::make_unique<PassThroughProcessor>();
+        case K::monoToStereo: return std::make_unique<PassThroughProcessor>();
+        case K::ducking: return std::make_unique<PassThroughProcessor>();
+    }
+    return std::make_unique<PassThroughProcessor>();
+}
+
+}  // namespace ostrel
