@@ -1,5 +1,8 @@
 #include "Ostrel/dsp/ProcessorFactory.hpp"
 
+#include "Ostrel/dsp/CompressorProcessor.hpp"
+#include "Ostrel/dsp/GainProcessor.hpp"
+#include "Ostrel/dsp/LimiterProcessor.hpp"
 #include "Ostrel/dsp/PassThroughProcessor.hpp"
 
 #include <memory>
@@ -17,9 +20,16 @@ DSPProcessorPtr makeProcessor(const ProcessorSettings& settings, int channels, d
     // One case per kind. Each processor family replaces its own case lines.
     switch (settings.kind()) {
         // --- dynamics -------------------------------------------------------
-        case K::gain: return std::make_unique<PassThroughProcessor>();
-        case K::limiter: return std::make_unique<PassThroughProcessor>();
-        case K::compressor: return std::make_unique<PassThroughProcessor>();
+        case K::gain: return std::make_unique<GainProcessor>(settings.get<ProcessorSettings::Gain>()->db, sampleRate, live);
+        case K::limiter: {
+            const auto& p = *settings.get<ProcessorSettings::Limiter>();
+            return std::make_unique<LimiterProcessor>(p.ceilingDB, p.releaseMs, channels, sampleRate, live);
+        }
+        case K::compressor: {
+            const auto& p = *settings.get<ProcessorSettings::Compressor>();
+            return std::make_unique<CompressorProcessor>(p.thresholdDB, p.ratio, p.attackMs, p.releaseMs,
+                                                         p.makeupDB, sampleRate, live);
+        }
         // --- filters --------------------------------------------------------
         case K::highPass: return std::make_unique<PassThroughProcessor>();
         case K::noiseGate: return std::make_unique<PassThroughProcessor>();

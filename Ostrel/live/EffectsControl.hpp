@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Ostrel/live/Cell.hpp"
+#include "Ostrel/model/EffectSet.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@ class EffectsControl final {
 public:
     // main thread; allocates.
     explicit EffectsControl(uint32_t effectBits) : flags_(effectBits) {}
+    explicit EffectsControl(EffectSet effects) : flags_(effects.rawValue) {}
     EffectsControl(const EffectsControl&) = delete;
     EffectsControl& operator=(const EffectsControl&) = delete;
 
@@ -25,6 +27,13 @@ public:
         const uint32_t current = flags_.load();
         flags_.store(on ? (current | effectBits) : (current & ~effectBits));
     }
+
+    // any thread; wait-free.
+    EffectSet effects() const { return EffectSet(flags_.load()); }
+    // main thread.
+    void setEffects(EffectSet effects) { flags_.store(effects.rawValue); }
+    // main thread only: switches the bits of `effect` on or off.
+    void set(EffectSet effect, bool on) { set(effect.rawValue, on); }
 
 private:
     Cell flags_;

@@ -1,0 +1,33 @@
+// Coefficient helpers shared by the processors. Coefficients are designed in
+// double precision and stored as 32-bit floats.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+
+namespace ostrel {
+
+// any thread. 10^(dB/20) as a finite float: +inf dB (or a level beyond the
+// float range) gives the largest float, -inf gives 0 and NaN gives unity, so
+// a nonsensical parameter can never turn a processor's state non-finite.
+inline float dbToLinear(double dB) {
+    if (std::isnan(dB)) return 1.0f;
+    const double g = std::pow(10.0, dB / 20.0);
+    if (!(g < static_cast<double>(FLT_MAX))) return FLT_MAX;
+    return static_cast<float>(g);
+}
+
+// any thread. The one-pole coefficient exp(-1/(tau*sampleRate)) of a time
+// constant tau in seconds; 0 (follow at once) when tau*sampleRate is not
+// positive or not a number.
+inline float onePoleCoefficient(double tauSeconds, double sampleRate) {
+    const double t = tauSeconds * sampleRate;
+    if (!(t > 0.0)) return 0.0f;
+    return static_cast<float>(std::exp(-1.0 / t));
+}
+
+// any thread. True for a finite sample; written without library calls so it
+// stays cheap inside per-sample loops.
+inline bool isFiniteSample(float x) { return std::fabs(x) <= FLT_MAX; }
+
+}  // namespace ostrel

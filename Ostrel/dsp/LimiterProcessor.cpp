@@ -1,0 +1,96 @@
+#include "Ostrel/dsp/LimiterProcessor.hpp"
+
+#include "Ostrel/dsp/DSPMath.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace ostrel {
+
+int LimiterProcessor::lookAheadFrames(double sampleRate) {
+    const double frames = 0.0015 * sampleRate;
+    // Also keeps a nonsensical rate (NaN, negative, absurdly high) from
+    // sizing the delay line.
+    if (!(frames > 8.0)) return 8;
+    return static_cast<int>(std::min(frames, 1.0e6));
+}
+
+float LimiterProcessor::releaseStepFor(double releaseMs, double sampleRate) {
+    if (!(releaseMs > 1.0)) return 1.0f;
+    return 1.0f - onePoleCoefficient(releaseMs * 0.001, sampleRate);
+}
+
+LimiterProcessor::LimiterProcessor(double ceilingDB, double releaseMs, int channels, double sampleRate,
+                                   LiveParamsRef live)
+    : ceiling_(dbToLinear(ceilingDB)),
+      releaseStep_(releaseStepFor(releaseMs, sampleRate)),
+      sampleRate_(sampleRate),
+      live_(std::move(live)),
+      look_(lookAheadFrames(sampleRate)),
+      window_(look_ + 1),
+      delay_(static_cast<size_t>(look_) * static_cast<size_t>(std::max(channels, 1)), 0.0f),
+      targets_(static_cast<size_t>(window_), 1.0f),
+      smoothed_(static_cast<size_t>(window_), 1.0f),
+      sum_(static_cast<float>(window_)) {}
+
+void LimiterProcessor::process(float* buffer, int frames, int channels) {
+    std::array<float, LiveParams::kValueCount> v;
+    if (live_.poll(v)) {
+        ceiling_ = dbToLinear(v[0]);
+        releaseStep_ = releaseStepFor(v[1], sampleRate_);
+    }
+
+    const int processed = std::min(delayChannels(), channels);
+    const float ceiling = ceiling_;
+    const float keep = 1.0f - releaseStep_;
+    const float windowF = static_cast<float>(window_);
+    float* targets = targets_.data();
+    float* smoothed = smoothed_.data();
+    float* delay = delay_.data();
+
+    for (int f = 0; f < frames; ++f) {
+        float* frame = buffer + static_cast<std::ptrdiff_t>(f) * channels;
+
+        // Non-finite input counts as silence: it must neither reach the gain
+        // computation nor sit in the delay line.
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            if (!isFiniteSample(frame[c])) frame[c] = 0.0f;
+            const float a = std::fabs(frame[c]);
+            if (a > peak) peak = a;
+        }
+        targets[windowPos_] = peak > ceiling ? ceiling / peak : 1.0f;
+
+        float m = 1.0f;
+        for (int i = 0; i < window_; ++i) m = std::min(m, targets[i]);
+
+        const float old = smoothed[windowPos_];
+        reduced_ += (m < 1.0f ? 1 : 0) - (old < 1.0f ? 1 : 0);
+        sum_ += m - old;
+        smoothed[windowPos_] = m;
+        if (reduced_ == 0) sum_ = windowF;
+
+        // gain + (1 - gain) * step, written on the deficit so that the gain
+        // returns to exactly 1 instead of stalling one rounding step short.
+        float deficit = (1.0f - gain_) * keep;
+        if (deficit < 1.0e-7f) deficit = 0.0f;
+        gain_ = std::min(1.0f - deficit, sum_ / windowF);
+
+        float* slot = delay + static_cast<std::ptrdiff_t>(delayPos_) * processed;
+        for (int c = 0; c < processed; ++c) {
+            const float d = slot[c];
+            slot[c] = frame[c];
+            float out = d * gain_;
+            if (out <= -ceiling) out = -ceiling;
+            if (out > ceiling) out = ceiling;
+            frame[c] = out;
+        }
+        for (int c = processed; c < channels; ++c) frame[c] = 0.0f;
+
+        if (++delayPos_ == look_) delayPos_ = 0;
+        if (++windowPos_ == window_) windowPos_ = 0;
+    }
+}
+
+}  // namespace ostrel
