@@ -42,11 +42,10 @@ void CompressorProcessor::process(float* buffer, int frames, int channels) {
         float peak = 0.0f;
         for (int c = 0; c < channels; ++c) {
             const float a = std::fabs(frame[c]);
-            if (a > peak) peak = a;  // NaN never enters
+            // Non-finite samples never enter: an infinite level would leave
+            // the envelope NaN for good (inf - inf) and NaN compares false.
+            if (a > peak && a <= FLT_MAX) peak = a;
         }
-        // An infinite sample must not make the envelope infinite (inf - inf
-        // would leave it NaN for good): cap it at the largest float.
-        if (peak > FLT_MAX) peak = FLT_MAX;
         const float level = 20.0f * std::log10(peak > kFloor ? peak : kFloor);
         const float coefficient = envelope < level ? attack_ : release_;
         envelope = level + coefficient * (envelope - level);

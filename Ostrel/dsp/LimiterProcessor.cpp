@@ -18,7 +18,9 @@ int LimiterProcessor::lookAheadFrames(double sampleRate) {
 
 float LimiterProcessor::releaseStepFor(double releaseMs, double sampleRate) {
     if (!(releaseMs > 1.0)) return 1.0f;
-    return 1.0f - onePoleCoefficient(releaseMs * 0.001, sampleRate);
+    const double t = sampleRate * releaseMs * 0.001;
+    if (!(t > 0.0)) return 1.0f;
+    return static_cast<float>(1.0 - std::exp(-1.0 / t));
 }
 
 LimiterProcessor::LimiterProcessor(double ceilingDB, double releaseMs, int channels, double sampleRate,
@@ -43,7 +45,7 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
 
     const int processed = std::min(delayChannels(), channels);
     const float ceiling = ceiling_;
-    const float keep = 1.0f - releaseStep_;
+    const float keep = 1.0f - releaseStep_;  // share of the deficit kept per frame
     const float windowF = static_cast<float>(window_);
     float* targets = targets_.data();
     float* smoothed = smoothed_.data();
@@ -71,11 +73,18 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
         smoothed[windowPos_] = m;
         if (reduced_ == 0) sum_ = windowF;
 
-        // gain + (1 - gain) * step, written on the deficit so that the gain
-        // returns to exactly 1 instead of stalling one rounding step short.
-        float deficit = (1.0f - gain_) * keep;
-        if (deficit < 1.0e-7f) deficit = 0.0f;
-        gain_ = std::min(1.0f - deficit, sum_ / windowF);
+        // gain + (1 - gain) * step, kept as the deficit 1 - gain: near 1 the
+        // float spacing would stall the gain a little short of unity for good
+        // (about -0.0003 dB), while the deficit decays all the way to 0.
+        const float released = deficit_ * keep;
+        const float limit = sum_ / windowF;
+        if (1.0f - released <= limit) {
+            deficit_ = released;
+            gain_ = 1.0f - released;
+        } else {
+            deficit_ = 1.0f - limit;
+            gain_ = limit;
+        }
 
         float* slot = delay + static_cast<std::ptrdiff_t>(delayPos_) * processed;
         for (int c = 0; c < processed; ++c) {

@@ -58,6 +58,7 @@ private:
     // limiter reducing a signal that no longer needs it.
     int reduced_ = 0;
     float gain_ = 1.0f;
+    float deficit_ = 0.0f;  // 1 - gain_, without the rounding of gain_
     int delayPos_ = 0;
     int windowPos_ = 0;
 };
