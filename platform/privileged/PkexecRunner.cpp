@@ -1,0 +1,105 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/privileged/PrivilegedRunner.hpp"
+
+extern char** environ;
+
+namespace velorin {
+namespace {
+
+constexpr size_t kMaxMessageBytes = 16 * 1024;
+
+std::string trimmed(std::string text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (!text.empty() && isSpace(text.back())) text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && isSpace(text[start])) ++start;
+    return text.substr(start);
+}
+
+}  // namespace
+
+PkexecRunner::PkexecRunner(std::string launcher) : launcher_(std::move(launcher)) {}
+
+std::vector<std::string> PkexecRunner::commandLine(const std::string& script,
+                                                   const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{launcher_, "/bin/sh", "-c", script, "sh"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+PrivilegedResult PkexecRunner::run(const std::string& script, const std::vector<std::string>& arguments,
+                                   const std::string& /*prompt: polkit shows its own text*/) {
+    PrivilegedResult result;
+    const std::vector<std::string> args = commandLine(script, arguments);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int errPipe[2];
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        result.message = std::strerror(errno);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+
+    pid_t pid = 0;
+    const int spawnError = posix_spawnp(&pid, launcher_.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errPipe[1]);
+    if (spawnError != 0) {
+        close(errPipe[0]);
+        result.message = launcher_ + ": " + std::strerror(spawnError);
+        return result;  // notStarted
+    }
+
+    // Keep only the start of a long error output, but drain it all so the
+    // child never blocks on a full pipe.
+    std::string message;
+    char buffer[4096];
+    while (true) {
+        const ssize_t n = read(errPipe[0], buffer, sizeof buffer);
+        if (n > 0) {
+            if (message.size() < kMaxMessageBytes)
+                message.append(buffer, std::min<size_t>(static_cast<size_t>(n), kMaxMessageBytes - message.size()));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(errPipe[0]);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            result.message = std::strerror(errno);
+            return result;  // notStarted: nothing tells whether it ran
+        }
+    }
+    result.message = trimmed(std::move(message));
+    if (!WIFEXITED(status)) {
+        result.outcome = PrivilegedResult::Outcome::failed;
+        return result;
+    }
+    result.exitCode = WEXITSTATUS(status);
+    if (result.exitCode == 0)
+        result.outcome = PrivilegedResult::Outcome::succeeded;
+    else if (result.exitCode == 126 || result.exitCode == 127)
+        result.outcome = PrivilegedResult::Outcome::cancelled;
+    else
+        result.outcome = PrivilegedResult::Outcome::failed;
+    return result;
+}
+
+}  // namespace velorin
