@@ -1,0 +1,44 @@
+#pragma once
+
+// The path-aware readers behind fromJSON, so that nested values report where
+// they failed. Not for use outside Ostrel/model.
+
+#include "Ostrel/model/AudioGraph.hpp"
+#include "Ostrel/model/CodingSupport.hpp"
+#include "Ostrel/model/Geometry.hpp"
+#include "Ostrel/model/ProcessorSettings.hpp"
+
+namespace ostrel::coding {
+
+NodeID decodeNodeID(const Json& json, const Path& path);
+SectionID decodeSectionID(const Json& json, const Path& path);
+NodeKind decodeNodeKind(const Json& json, const Path& path);
+NodeDirection decodeNodeDirection(const Json& json, const Path& path);
+DeviceRef decodeDeviceRef(const Json& json, const Path& path);
+AudioNode decodeAudioNode(const Json& json, const Path& path);
+Connection decodeConnection(const Json& json, const Path& path);
+GraphSection decodeGraphSection(const Json& json, const Path& path);
+MuteSwitch decodeMuteSwitch(const Json& json, const Path& path);
+AudioGraph decodeAudioGraph(const Json& json, const Path& path);
+ProcessorSettings decodeProcessorSettings(const Json& json, const Path& path);
+EffectSet decodeEffectSet(const Json& json, const Path& path);
+Point decodePoint(const Json& json, const Path& path);
+Rect decodeRect(const Json& json, const Path& path);
+
+// Reads an array of 2·n elements alternating key and value; `put` stores
+// each pair, so a later pair with the same key replaces the earlier one.
+template <class DecodeKey, class DecodeValue, class Put>
+void decodePairs(const Json& json, const Path& path, DecodeKey&& decodeKey, DecodeValue&& decodeValue, Put&& put) {
+    expectArray(json, path);
+    if (json.size() % 2 != 0)
+        fail(DecodingError::Kind::dataCorrupted, path,
+             "Expected an even number of elements, alternating keys and values, but found " +
+                 std::to_string(json.size()) + ".");
+    for (std::size_t i = 0; i < json.size(); i += 2) {
+        auto key = decodeKey(json[i], path[i]);
+        auto value = decodeValue(json[i + 1], path[i + 1]);
+        put(std::move(key), std::move(value));
+    }
+}
+
+}  // namespace ostrel::coding
