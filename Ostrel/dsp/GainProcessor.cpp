@@ -19,6 +19,13 @@ void GainProcessor::process(float* buffer, int frames, int channels) {
     const float target = target_;
     const float smoothing = smoothing_;
     float current = current_;
+    if (current == target) {
+        // Settled (the glide decays to exactly the target): a plain scale,
+        // without the frame-by-frame recursion.
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(frames) * channels;
+        for (std::ptrdiff_t i = 0; i < n; ++i) buffer[i] *= target;
+        return;
+    }
     for (int f = 0; f < frames; ++f) {
         current = target + smoothing * (current - target);
         float* frame = buffer + static_cast<std::ptrdiff_t>(f) * channels;

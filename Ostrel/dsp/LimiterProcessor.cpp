@@ -32,7 +32,7 @@ LimiterProcessor::LimiterProcessor(double ceilingDB, double releaseMs, int chann
       look_(lookAheadFrames(sampleRate)),
       window_(look_ + 1),
       delay_(static_cast<size_t>(look_) * static_cast<size_t>(std::max(channels, 1)), 0.0f),
-      targets_(static_cast<size_t>(window_), 1.0f),
+      targets_(static_cast<size_t>((window_ + kLanes - 1) / kLanes * kLanes), 1.0f),
       smoothed_(static_cast<size_t>(window_), 1.0f),
       sum_(static_cast<float>(window_)) {}
 
@@ -48,6 +48,7 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
     const float keep = 1.0f - releaseStep_;  // share of the deficit kept per frame
     const float windowF = static_cast<float>(window_);
     float* targets = targets_.data();
+    const int scanned = static_cast<int>(targets_.size());
     float* smoothed = smoothed_.data();
     float* delay = delay_.data();
 
@@ -64,8 +65,13 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
         }
         targets[windowPos_] = peak > ceiling ? ceiling / peak : 1.0f;
 
+        // The full scan, in eight independent lanes; the padding past the
+        // window holds 1 and so never lowers the minimum.
+        float lanes[kLanes] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        for (int i = 0; i < scanned; i += kLanes)
+            for (int l = 0; l < kLanes; ++l) lanes[l] = targets[i + l] < lanes[l] ? targets[i + l] : lanes[l];
         float m = 1.0f;
-        for (int i = 0; i < window_; ++i) m = std::min(m, targets[i]);
+        for (int l = 0; l < kLanes; ++l) m = lanes[l] < m ? lanes[l] : m;
 
         const float old = smoothed[windowPos_];
         reduced_ += (m < 1.0f ? 1 : 0) - (old < 1.0f ? 1 : 0);

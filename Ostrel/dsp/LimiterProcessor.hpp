@@ -43,6 +43,8 @@ public:
     uint32_t seen() const { return live_.seen(); }
 
 private:
+    static constexpr int kLanes = 8;
+
     float ceiling_;
     float releaseStep_;
     double sampleRate_;
@@ -50,7 +52,7 @@ private:
     int look_;
     int window_;
     std::vector<float> delay_;
-    std::vector<float> targets_;
+    std::vector<float> targets_;  // window_ entries, padded with 1 to whole lanes
     std::vector<float> smoothed_;
     float sum_;
     // Entries of smoothed_ below 1. When none is left the sum is exactly the
