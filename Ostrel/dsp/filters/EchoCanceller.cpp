@@ -1,0 +1,251 @@
+#include "Ostrel/dsp/filters/EchoCanceller.hpp"
+
+#include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/filters/RingIndex.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace ostrel {
+
+namespace {
+
+int partitionsFor(double sampleRate) {
+    const double p = sampleRate * 0.256 / 256.0;
+    // A NaN or huge rate must not size the tables absurdly; 192 kHz needs 192.
+    if (!(p >= 4.0)) return 4;
+    return static_cast<int>(std::min(p, 1024.0));
+}
+
+float clampedStrength(double s) { return static_cast<float>(s > 0.0 ? std::min(s, 1.0) : 0.0); }
+
+float cleanSample(float x) { return isFiniteSample(x) ? x : 0.0f; }
+
+}  // namespace
+
+EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampleRate)
+    : partitions_(partitionsFor(sampleRate)),
+      status_(std::move(status)),
+      strength_(clampedStrength(strength)),
+      leak_(0.3f * strength_),
+      floorGain_(static_cast<float>(std::pow(10.0, -(24.0 * strength_ + 6.0) / 20.0))),
+      refRe_(static_cast<size_t>(partitions_) * kBins),
+      refIm_(refRe_.size()),
+      wRe_(refRe_.size()),
+      wIm_(refRe_.size()) {}
+
+void EchoCanceller::process(float* buffer, int frames, int channels) {
+    run<false>(buffer, nullptr, frames, channels);
+}
+
+void EchoCanceller::process(float* main, const float* reference, int frames, int channels) {
+    if (reference)
+        run<true>(main, reference, frames, channels);
+    else
+        run<false>(main, nullptr, frames, channels);
+}
+
+template <bool HasReference>
+void EchoCanceller::run(float* main, const float* reference, int frames, int channels) {
+    const float inverseCount = 1.0f / static_cast<float>(std::max(channels, 1));
+    for (int f = 0; f < frames; ++f) {
+        float* frame = main + static_cast<std::ptrdiff_t>(f) * channels;
+        float mic = 0.0f;
+        for (int c = 0; c < channels; ++c) mic += cleanSample(frame[c]);
+        float ref = 0.0f;
+        if constexpr (HasReference) {
+            const float* r = reference + static_cast<std::ptrdiff_t>(f) * channels;
+            for (int c = 0; c < channels; ++c) ref += cleanSample(r[c]);
+        }
+        micBlock_[static_cast<size_t>(filled_)] = mic * inverseCount;
+        refBlock_[static_cast<size_t>(filled_)] = ref * inverseCount;
+        if (++filled_ == kB) {
+            filled_ = 0;
+            processBlock();
+        }
+        const float out = fifo_[static_cast<size_t>(fifoRead_)];
+        fifoRead_ = (fifoRead_ + 1) & (kN - 1);
+        for (int c = 0; c < channels; ++c) frame[c] = out;
+    }
+}
+
+void EchoCanceller::expandSpectrum(const float* sRe, const float* sIm) {
+    float* re = re_.data();
+    float* im = im_.data();
+    for (int k = 0; k < kBins; ++k) {
+        re[k] = sRe[k];
+        im[k] = sIm[k];
+    }
+    im[0] = 0.0f;
+    im[kBins - 1] = 0.0f;
+    for (int k = 1; k < kBins - 1; ++k) {
+        re[kN - k] = sRe[k];
+        im[kN - k] = -sIm[k];
+    }
+}
+
+void EchoCanceller::processBlock() {
+    float* re = re_.data();
+    float* im = im_.data();
+
+    // 1.-2. Spectrum of the last two reference blocks into the newest row.
+    std::copy(refPrevious_.begin(), refPrevious_.end(), re);
+    std::copy(refBlock_.begin(), refBlock_.end(), re + kB);
+    std::fill(im, im + kN, 0.0f);
+    refPrevious_ = refBlock_;
+    fft_.forward(re, im);
+    head_ = wrapIndex(head_ + 1, partitions_);
+    std::copy(re, re + kBins, row(refRe_, head_));
+    std::copy(im, im + kBins, row(refIm_, head_));
+
+    // 3. Echo spectrum and reference power over all partitions.
+    accRe_.fill(0.0f);
+    accIm_.fill(0.0f);
+    power_.fill(0.0f);
+    for (int j = 0; j < partitions_; ++j) {
+        const int r = wrapIndex(head_ - j, partitions_);
+        const float* xr = row(refRe_, r);
+        const float* xi = row(refIm_, r);
+        const float* wr = row(wRe_, j);
+        const float* wi = row(wIm_, j);
+        for (int k = 0; k < kBins; ++k) {
+            accRe_[static_cast<size_t>(k)] += xr[k] * wr[k] - xi[k] * wi[k];
+            accIm_[static_cast<size_t>(k)] += xi[k] * wr[k] + xr[k] * wi[k];
+            power_[static_cast<size_t>(k)] += xr[k] * xr[k] + xi[k] * xi[k];
+        }
+    }
+
+    // 4.-5. Echo estimate (second half of the circular result) and error.
+    expandSpectrum(accRe_.data(), accIm_.data());
+    fft_.inverse(re, im);
+    float micEcho = 0.0f, refEnergy = 0.0f, micEnergy = 0.0f, echoEnergy = 0.0f, errorEnergy = 0.0f;
+    for (int i = 0; i < kB; ++i) {
+        const float y = re[kB + i];
+        const float mic = micBlock_[static_cast<size_t>(i)];
+        const float e = mic - y;
+        echoBlock_[static_cast<size_t>(i)] = y;
+        errorBlock_[static_cast<size_t>(i)] = e;
+        const float ref = refBlock_[static_cast<size_t>(i)];
+        micEcho += mic * y;
+        refEnergy += ref * ref;
+        micEnergy += mic * mic;
+        echoEnergy += y * y;
+        errorEnergy += e * e;
+    }
+
+    // 6.-7. Adapt while a reference plays.
+    const float refPower = refEnergy / static_cast<float>(kB);
+    const bool referencePresent = refPower > 1e-7f;
+    if (referencePresent) {
+        if (micEnergy > 1e-12f && echoEnergy > 1e-12f) {
+            const float c = std::min(micEcho * micEcho / (micEnergy * echoEnergy + 1e-12f), 1.0f);
+            coherence_ = 0.1f * c + 0.9f * coherence_;
+        }
+        adapt(kMuMin + (kMuMax - kMuMin) * coherence_);
+    }
+    ++blockCounter_;
+
+    // 9. Residual-echo gain: falls fast, rises slowly.
+    float g = 1.0f;
+    if (leak_ > 0.0f && echoEnergy > 1e-9f)
+        g = std::sqrt(std::max(1.0f - leak_ * echoEnergy / (errorEnergy + 1e-12f), floorGain_ * floorGain_));
+    const float g0 = gain_;
+    gain_ = g < g0 ? 0.6f * g + 0.4f * g0 : 0.15f * g + 0.85f * g0;
+
+    // 10. Output, with the gain ramped across the block.
+    float outputEnergy = 0.0f;
+    const float step = gain_ - g0;
+    for (int i = 0; i < kB; ++i) {
+        const float out = errorBlock_[static_cast<size_t>(i)] * (g0 + step * static_cast<float>(i + 1) / static_cast<float>(kB));
+        fifo_[static_cast<size_t>(fifoWrite_)] = out;
+        fifoWrite_ = (fifoWrite_ + 1) & (kN - 1);
+        outputEnergy += out * out;
+    }
+
+    // 11.-12. Reports.
+    if (status_) status_->setReference(10.0f * std::log10(std::max(refPower, 1e-9f)));
+    if (referencePresent && echoEnergy > 1e-9f && micEnergy > 1e-12f) {
+        float r = 10.0f * std::log10(std::max(micEnergy, 1e-12f) / std::max(outputEnergy, 1e-12f));
+        if (!(r > 0.0f)) r = 0.0f;
+        if (r > 60.0f) r = 60.0f;
+        reduction_ = 0.95f * reduction_ + 0.05f * r;
+        if (status_) status_->setReduction(reduction_);
+    }
+}
+
+void EchoCanceller::adapt(float mu) {
+    float* re = re_.data();
+    float* im = im_.data();
+
+    // 1. Error spectrum, zero-padded in front (overlap-save).
+    std::fill(re, re + kB, 0.0f);
+    std::copy(errorBlock_.begin(), errorBlock_.end(), re + kB);
+    std::fill(im, im + kN, 0.0f);
+    fft_.forward(re, im);
+
+    // 2.-3. Normalised step per bin.
+    float total = 0.0f;
+    for (int k = 0; k < kBins; ++k) total += power_[static_cast<size_t>(k)];
+    const float delta = 0.001f * total / static_cast<float>(kBins) + 1e-9f;
+    for (int k = 0; k < kBins; ++k) {
+        const float scale = mu / (delta + power_[static_cast<size_t>(k)]);
+        accRe_[static_cast<size_t>(k)] = re[k] * scale;
+        accIm_[static_cast<size_t>(k)] = im[k] * scale;
+    }
+
+    // 4. Gradient step on every partition with its own reference spectrum.
+    for (int j = 0; j < partitions_; ++j) {
+        const int r = wrapIndex(head_ - j, partitions_);
+        const float* xr = row(refRe_, r);
+        const float* xi = row(refIm_, r);
+        float* wr = row(wRe_, j);
+        float* wi = row(wIm_, j);
+        for (int k = 0; k < kBins; ++k) {
+            const float gr = accRe_[static_cast<size_t>(k)];
+            const float gi = accIm_[static_cast<size_t>(k)];
+            wr[k] += xr[k] * gr + xi[k] * gi;
+            wi[k] += xr[k] * gi - xi[k] * gr;
+        }
+    }
+
+    // 5. One partition per block is pulled back to 256 real taps.
+    constrainPartition(blockCounter_ % partitions_);
+}
+
+void EchoCanceller::constrainPartition(int p) {
+    float* re = re_.data();
+    float* im = im_.data();
+    expandSpectrum(row(wRe_, p), row(wIm_, p));
+    fft_.inverse(re, im);
+    std::fill(re + kB, re + kN, 0.0f);
+    std::fill(im, im + kN, 0.0f);
+    fft_.forward(re, im);
+    std::copy(re, re + kBins, row(wRe_, p));
+    std::copy(im, im + kBins, row(wIm_, p));
+}
+
+std::vector<float> EchoCanceller::impulseResponse() const {
+    std::vector<float> taps(static_cast<size_t>(partitions_) * kB);
+    float* re = re_.data();
+    float* im = im_.data();
+    for (int p = 0; p < partitions_; ++p) {
+        const float* sRe = wRe_.data() + static_cast<size_t>(p) * kBins;
+        const float* sIm = wIm_.data() + static_cast<size_t>(p) * kBins;
+        for (int k = 0; k < kBins; ++k) {
+            re[k] = sRe[k];
+            im[k] = sIm[k];
+        }
+        im[0] = 0.0f;
+        im[kBins - 1] = 0.0f;
+        for (int k = 1; k < kBins - 1; ++k) {
+            re[kN - k] = sRe[k];
+            im[kN - k] = -sIm[k];
+        }
+        fft_.inverse(re, im);
+        std::copy(re, re + kB, taps.begin() + static_cast<std::ptrdiff_t>(p) * kB);
+    }
+    return taps;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,130 @@
+#include "Ostrel/dsp/filters/NoiseReducer.hpp"
+
+#include "Ostrel/dsp/DSPMath.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+namespace ostrel {
+
+NoiseReducer::NoiseReducer(int channels, LiveParamsRef live, double strength)
+    : live_(std::move(live)), states_(static_cast<size_t>(std::max(channels, 1))) {
+    for (int k = 0; k < kN; ++k)
+        window_[static_cast<size_t>(k)] = static_cast<float>(std::sin(std::numbers::pi * k / kN));
+    setStrength(strength);
+}
+
+void NoiseReducer::setStrength(double strength) {
+    // NaN counts as 0 (no reduction) rather than poisoning every gain.
+    const double s = strength > 0.0 ? std::min(strength, 1.0) : 0.0;
+    strength_ = static_cast<float>(s);
+    overSubtraction_ = 1.0f + 1.5f * strength_;
+    const float g = static_cast<float>(std::pow(10.0, -(22.0 * strength_ + 8.0) / 20.0));
+    floorPower_ = g * g;
+}
+
+void NoiseReducer::process(float* buffer, int frames, int channels) {
+    std::array<float, LiveParams::kValueCount> v;
+    if (live_.poll(v)) setStrength(v[0]);
+
+    const int processed = std::min(static_cast<int>(states_.size()), channels);
+    for (int c = 0; c < processed; ++c) {
+        ChannelState& s = states_[static_cast<size_t>(c)];
+        float* sample = buffer + c;
+        for (int f = 0; f < frames; ++f, sample += channels) {
+            s.inRing[static_cast<size_t>(s.writePos)] = isFiniteSample(*sample) ? *sample : 0.0f;
+            s.writePos = (s.writePos + 1) & (kN - 1);
+            if (++s.count == kHop) {
+                s.count = 0;
+                processFrame(s);
+            }
+            *sample = s.fifo[static_cast<size_t>(s.fifoRead)];
+            s.fifoRead = (s.fifoRead + 1) & (2 * kHop - 1);
+        }
+    }
+}
+
+void NoiseReducer::processFrame(ChannelState& s) {
+    float* re = re_.data();
+    float* im = im_.data();
+    const float* window = window_.data();
+
+    // 1. Analysis, oldest sample first.
+    for (int j = 0; j < kN; ++j) {
+        re[j] = s.inRing[static_cast<size_t>((s.writePos + j) & (kN - 1))] * window[j];
+        im[j] = 0.0f;
+    }
+    fft_.forward(re, im);
+
+    // 2. Noise estimate and target gain per bin.
+    const float keep = kPowerSmoothing;
+    const float take = 1.0f - kPowerSmoothing;
+    const bool warmup = s.frameCount <= kWarmupFrames - 1;
+    const float meanCount = static_cast<float>(s.frameCount + 1);
+    const float scale = kNoiseBias * overSubtraction_;
+    const bool reduce = strength_ > 0.0f;
+    for (int k = 0; k < kBins; ++k) {
+        const float p = re[k] * re[k] + im[k] * im[k];
+        float smoothed;
+        float noise;
+        if (s.primed) {
+            smoothed = keep * s.smooth[static_cast<size_t>(k)] + take * p;
+            noise = s.noise[static_cast<size_t>(k)];
+            if (warmup) {
+                noise += (smoothed - noise) / meanCount;
+            } else if (smoothed < 4.0f * noise) {
+                noise = 0.98f * noise + 0.02f * smoothed;
+            } else {
+                noise *= kNoiseRise;
+            }
+        } else {
+            smoothed = p;
+            noise = p;
+        }
+        s.smooth[static_cast<size_t>(k)] = smoothed;
+        noise = std::max(noise, 1e-12f);
+        s.noise[static_cast<size_t>(k)] = noise;
+        float g = 1.0f;
+        if (reduce && smoothed > 1e-12f) g = std::max(floorPower_, 1.0f - scale * noise / smoothed);
+        gainNew_[static_cast<size_t>(k)] = std::sqrt(g);
+    }
+    s.primed = true;
+    ++s.frameCount;
+
+    // 4. Smoothing over frequency, then over time (fast rise, slow fall).
+    const float* gn = gainNew_.data();
+    for (int k = 0; k < kBins; ++k) {
+        const float t = k == 0 ? 0.75f * gn[0] + 0.25f * gn[1]
+                               : 0.25f * gn[k - 1] + 0.5f * gn[k] + 0.25f * gn[std::min(k + 1, kBins - 1)];
+        float p = s.prevGain[static_cast<size_t>(k)];
+        p = p < t ? 0.5f * p + 0.5f * t : 0.85f * p + 0.15f * t;
+        s.prevGain[static_cast<size_t>(k)] = p;
+        gainSmooth_[static_cast<size_t>(k)] = p;
+    }
+
+    // 5.-6. Apply to both halves of the spectrum and go back.
+    for (int k = 0; k < kBins; ++k) {
+        re[k] *= gainSmooth_[static_cast<size_t>(k)];
+        im[k] *= gainSmooth_[static_cast<size_t>(k)];
+    }
+    for (int k = 1; k < kBins - 1; ++k) {
+        re[kN - k] *= gainSmooth_[static_cast<size_t>(k)];
+        im[kN - k] *= gainSmooth_[static_cast<size_t>(k)];
+    }
+    fft_.inverse(re, im);
+
+    // 7. Overlap-add; the four windowed overlaps sum to 2, hence the 0.5.
+    for (int j = 0; j < kN; ++j) s.outAccum[static_cast<size_t>(j)] += re[j] * window[j] * 0.5f;
+
+    // 8. One hop of finished output into the fifo, then shift.
+    for (int j = 0; j < kHop; ++j) {
+        s.fifo[static_cast<size_t>(s.fifoWrite)] = s.outAccum[static_cast<size_t>(j)];
+        s.fifoWrite = (s.fifoWrite + 1) & (2 * kHop - 1);
+    }
+    std::copy(s.outAccum.begin() + kHop, s.outAccum.end(), s.outAccum.begin());
+    std::fill(s.outAccum.end() - kHop, s.outAccum.end(), 0.0f);
+}
+
+}  // namespace ostrel
