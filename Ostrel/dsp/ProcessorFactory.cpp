@@ -11,9 +11,7 @@ namespace ostrel {
 
 DSPProcessorPtr makeProcessor(const ProcessorSettings& settings, int channels, double sampleRate,
                               LiveParamsRef live, EffectsControlRef effectsControl, EchoStatusRef echoStatus) {
-    (void)channels;
-    (void)sampleRate;
-    (void)live;
+    // Only some kinds take the effects or echo controls.
     (void)effectsControl;
     (void)echoStatus;
     using K = ProcessorSettings::Kind;
