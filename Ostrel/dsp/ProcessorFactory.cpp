@@ -4,6 +4,10 @@
 #include "Ostrel/dsp/GainProcessor.hpp"
 #include "Ostrel/dsp/LimiterProcessor.hpp"
 #include "Ostrel/dsp/PassThroughProcessor.hpp"
+#include "Ostrel/dsp/filters/EchoCanceller.hpp"
+#include "Ostrel/dsp/filters/HighPassProcessor.hpp"
+#include "Ostrel/dsp/filters/NoiseGateProcessor.hpp"
+#include "Ostrel/dsp/filters/NoiseReducer.hpp"
 
 #include <memory>
 
@@ -29,10 +33,18 @@ DSPProcessorPtr makeProcessor(const ProcessorSettings& settings, int channels, d
                                                          p.makeupDB, sampleRate, live);
         }
         // --- filters --------------------------------------------------------
-        case K::highPass: return std::make_unique<PassThroughProcessor>();
-        case K::noiseGate: return std::make_unique<PassThroughProcessor>();
-        case K::noiseReduction: return std::make_unique<PassThroughProcessor>();
-        case K::echoCancellation: return std::make_unique<PassThroughProcessor>();
+        case K::highPass:
+            return std::make_unique<HighPassProcessor>(settings.get<ProcessorSettings::HighPass>()->frequencyHz, channels,
+                                                       sampleRate, live);
+        case K::noiseGate: {
+            const auto& p = *settings.get<ProcessorSettings::NoiseGate>();
+            return std::make_unique<NoiseGateProcessor>(p.thresholdDB, p.releaseMs, sampleRate, live);
+        }
+        case K::noiseReduction:
+            return std::make_unique<NoiseReducer>(channels, live, settings.get<ProcessorSettings::NoiseReduction>()->strength);
+        case K::echoCancellation:
+            return std::make_unique<EchoCanceller>(echoStatus, settings.get<ProcessorSettings::EchoCancellation>()->strength,
+                                                   sampleRate);
         // --- neural ---------------------------------------------------------
         case K::rnnoise: return std::make_unique<PassThroughProcessor>();
         // --- effects --------------------------------------------------------
