@@ -26,9 +26,14 @@ void LevelMeter::record(const float* buffer, int frames, int channels) {
     raise(left, right);
 }
 
+// The cells compare bit patterns as unsigned integers, which orders only
+// non-negative floats: a negative value (even -0) or a NaN would look larger
+// than every peak and jam the meter until the next poll, so they count as 0.
+static uint32_t peakBits(float v) { return v > 0.0f ? rt_float_bits(v) : 0u; }
+
 void LevelMeter::raise(float left, float right) {
-    left_.max(rt_float_bits(left));
-    right_.max(rt_float_bits(right));
+    left_.max(peakBits(left));
+    right_.max(peakBits(right));
 }
 
 std::pair<float, float> LevelMeter::take() {

@@ -18,7 +18,7 @@ public:
     // audio thread; wait-free, linear in frames. Mono meters both sides;
     // otherwise channel 0 is left and channel 1 right. NaN never enters.
     void record(const float* buffer, int frames, int channels);
-    // audio thread; wait-free. Values must be non-negative.
+    // audio thread; wait-free. Negative and NaN values count as 0.
     void raise(float left, float right);
     // main thread. Returns the peaks and resets them to 0.
     std::pair<float, float> take();

@@ -1,5 +1,6 @@
 #include "Ostrel/live/StripControl.hpp"
 
+#include <cfloat>
 #include <cmath>
 
 namespace ostrel {
@@ -15,8 +16,11 @@ void StripControl::set(double gainDB, bool muted) {
 float StripControl::linearGain() const {
     if (mute_.load() != 0) return 0.0f;
     const float g = gain_.loadFloat();
-    if (g <= -60.0f) return 0.0f;
-    return std::pow(10.0f, g / 20.0f);
+    // Also silent for a NaN gain, and never infinite: the renderer ramps
+    // towards this value, and a non-finite target would poison the ramp.
+    if (!(g > -60.0f)) return 0.0f;
+    const float linear = std::pow(10.0f, g / 20.0f);
+    return linear < FLT_MAX ? linear : FLT_MAX;
 }
 
 }  // namespace ostrel

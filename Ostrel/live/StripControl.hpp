@@ -18,7 +18,7 @@ public:
     // main thread. Gain first, then mute: a reader may see the new gain with
     // the old mute for one chunk, which the ramps absorb.
     void set(double gainDB, bool muted);
-    // audio thread; wait-free. 0 when muted or at -60 dB and below.
+    // audio thread; wait-free. 0 when muted or at -60 dB and below; always finite.
     float linearGain() const;
 
     float gainDB() const { return gain_.loadFloat(); }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <tuple>
 #include <limits>
 #include <vector>
 
@@ -60,6 +62,21 @@ TEST(LevelMeter, KeepsTheLargestPeakUntilTaken) {
     EXPECT_EQ(r, 0.7f);
 }
 
+TEST(LevelMeter, NegativeOrNaNRaiseCannotJamTheMeter) {
+    // As unsigned patterns these would outrank every real peak.
+    ostrel::LevelMeter meter;
+    meter.raise(0.3f, 0.3f);
+    meter.raise(-0.0f, kNaN);
+    meter.raise(-1.0f, -kNaN);
+    auto [l, r] = meter.take();
+    EXPECT_EQ(l, 0.3f);
+    EXPECT_EQ(r, 0.3f);
+    meter.raise(-0.5f, kNaN);
+    std::tie(l, r) = meter.take();
+    EXPECT_EQ(l, 0.0f);
+    EXPECT_EQ(r, 0.0f);
+}
+
 struct StripCase {
     const char* name;
     double gainDB;
@@ -89,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Gains, StripTable,
                                            StripCase{"justAboveFloor", -59.9, false, 0.00101f},
                                            StripCase{"floor", -60.0, false, 0.0f},
                                            StripCase{"belowFloor", -80.0, false, 0.0f},
+                                           StripCase{"nanGainIsSilent", std::nan(""), false, 0.0f},
+                                           StripCase{"infiniteGainStaysFinite", HUGE_VAL, false, FLT_MAX},
                                            StripCase{"mutedUnity", 0.0, true, 0.0f},
                                            StripCase{"mutedLoud", 12.0, true, 0.0f}),
                          [](const auto& p) { return std::string(p.param.name); });
