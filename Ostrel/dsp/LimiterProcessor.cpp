@@ -82,7 +82,10 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
         // gain + (1 - gain) * step, kept as the deficit 1 - gain: near 1 the
         // float spacing would stall the gain a little short of unity for good
         // (about -0.0003 dB), while the deficit decays all the way to 0.
-        const float released = deficit_ * keep;
+        // Far below the float spacing at 1 the deficit is dropped, so it
+        // never lingers as a denormal on a thread without flush-to-zero.
+        float released = deficit_ * keep;
+        if (released < 1.0e-9f) released = 0.0f;
         const float limit = sum_ / windowF;
         if (1.0f - released <= limit) {
             deficit_ = released;
