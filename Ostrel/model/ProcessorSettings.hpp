@@ -99,7 +99,10 @@ struct ProcessorSettings {
         return (std::is_same_v<T, std::variant_alternative_t<I, Value>> || ...);
     }(std::make_index_sequence<std::variant_size_v<Value>>{});
 
-    ProcessorSettings() = default;  // gain at 0 dB
+    // Gain at 0 dB. Spelled out: a defaulted constructor would be deleted,
+    // since the cases' member initialisers are not yet usable where the
+    // variant is declared.
+    ProcessorSettings() : value(Gain{0}) {}
     template <class Case>
         requires isCase<Case>
     ProcessorSettings(Case c) : value(std::move(c)) {}  // NOLINT: implicit on purpose
