@@ -1,0 +1,44 @@
+#pragma once
+// Minimal RIFF/WAVE reading and writing for the simulated devices: PCM 16,
+// 24 and 32 bit and IEEE float 32 bit on reading; float 32 bit on writing.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace hal {
+
+struct WavData {
+    std::uint32_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::vector<float> samples;  // interleaved, [-1, 1]
+};
+
+// None when the file is missing, not a WAVE file, or in a format not listed.
+std::optional<WavData> readWavFile(const std::filesystem::path& path);
+
+// Streams float frames into a file; the header's sizes are fixed on close.
+class WavWriter {
+public:
+    WavWriter(const std::filesystem::path& path, std::uint32_t channels, std::uint32_t sampleRate);
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    void write(const float* interleaved, std::uint32_t frames);
+    void close();
+    std::uint64_t framesWritten() const { return frames_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::uint32_t channels_;
+    std::uint32_t sampleRate_;
+    std::uint64_t frames_ = 0;
+};
+
+bool writeWavFile(const std::filesystem::path& path, const WavData& data);
+
+}  // namespace hal
