@@ -31,8 +31,10 @@ TEST(LiveParamsConcurrency, ReaderNeverAppliesValuesOlderThanItsVersion) {
         bool backwards = false;
         uint32_t last = 0;
     };
+    std::atomic<int> ready{0};
     auto readLoop = [&](Result& r) {
         ostrel::LiveReader reader(live);
+        ready.fetch_add(1, std::memory_order_release);
         std::array<float, 5> v{};
         uint32_t previous = reader.seen();
         bool finished = false;
@@ -53,6 +55,8 @@ TEST(LiveParamsConcurrency, ReaderNeverAppliesValuesOlderThanItsVersion) {
     Result a, b;
     std::thread ta(readLoop, std::ref(a));
     std::thread tb(readLoop, std::ref(b));
+    // Both readers start from the first version, whenever they get scheduled.
+    while (ready.load(std::memory_order_acquire) < 2) std::this_thread::yield();
     for (uint32_t k = 1; k <= kUpdates; ++k) {
         std::array<float, 5> values;
         values.fill(static_cast<float>(k));
