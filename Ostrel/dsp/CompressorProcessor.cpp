@@ -2,6 +2,7 @@
 
 #include "Ostrel/dsp/DSPMath.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -16,9 +17,10 @@ CompressorProcessor::CompressorProcessor(double thresholdDB, double ratio, doubl
 
 void CompressorProcessor::configure(double thresholdDB, double ratio, double attackMs, double releaseMs,
                                     double makeupDB) {
-    // A NaN threshold would compare false everywhere and quietly disable
-    // compression; take it as 0 dB instead.
-    threshold_ = std::isnan(thresholdDB) ? 0.0f : static_cast<float>(thresholdDB);
+    // A NaN threshold would compare false everywhere; take it as 0 dB. An
+    // infinite one would turn the reduction into inf * 0 = NaN; far beyond
+    // any level the envelope can reach is just as good.
+    threshold_ = std::isnan(thresholdDB) ? 0.0f : static_cast<float>(std::clamp(thresholdDB, -1.0e4, 1.0e4));
     slope_ = ratio > 1.0 ? static_cast<float>(1.0 - 1.0 / ratio) : 0.0f;
     attack_ = attackMs > 0.0 ? onePoleCoefficient(attackMs * 0.001, sampleRate_) : 0.0f;
     release_ = releaseMs > 0.0 ? onePoleCoefficient(releaseMs * 0.001, sampleRate_) : 0.0f;

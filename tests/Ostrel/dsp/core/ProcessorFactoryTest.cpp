@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -131,6 +132,22 @@ TEST_P(NotPoisoned, ByANonFiniteSample) {
             EXPECT_EQ(i, kBad) << "state changed by " << bad;  // only the bad sample itself may differ
         }
         EXPECT_LE(differing, 1);
+    }
+}
+
+// Live values that no editor should send (NaN, infinities) still leave a
+// processor that produces finite output from finite input.
+TEST_P(NotPoisoned, ByNonFiniteLiveValues) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (float bad : {kNaN, kInf, -kInf}) {
+        auto live = ostrel::makeLiveParams(GetParam().settings);
+        auto p = ostrel::makeProcessor(GetParam().settings, 2, 48000.0, live);
+        const std::array<float, 5> values{bad, bad, bad, bad, bad};
+        live->update(values);
+        auto buf = speechLike(4800, 2, 3);
+        for (int at = 0; at < 4800; at += 480) p->process(buf.data() + at * 2, 480, 2);
+        for (size_t i = 0; i < buf.size(); ++i) ASSERT_TRUE(std::isfinite(buf[i])) << bad << " at " << i;
     }
 }
 

@@ -1,0 +1,61 @@
+// The coefficient helpers, including the parameters no editor should send.
+#include "Ostrel/dsp/DSPMath.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct DbCase {
+    double dB;
+    float linear;
+};
+
+class DbToLinear : public ::testing::TestWithParam<DbCase> {};
+
+TEST_P(DbToLinear, IsAlwaysAFiniteFactor) {
+    const auto [dB, linear] = GetParam();
+    const float got = ostrel::dbToLinear(dB);
+    EXPECT_FLOAT_EQ(got, linear);
+    EXPECT_TRUE(std::isfinite(got));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DbToLinear,
+                         ::testing::Values(DbCase{0.0, 1.0f}, DbCase{-6.0, 0.50118723f}, DbCase{20.0, 10.0f},
+                                           DbCase{-120.0, 1e-6f}, DbCase{1000.0, FLT_MAX}, DbCase{kInf, FLT_MAX},
+                                           DbCase{-kInf, 0.0f}, DbCase{std::nan(""), 1.0f}));
+
+struct PoleCase {
+    double tau;
+    double rate;
+    float coefficient;
+};
+
+class OnePole : public ::testing::TestWithParam<PoleCase> {};
+
+TEST_P(OnePole, Coefficient) {
+    const auto [tau, rate, coefficient] = GetParam();
+    EXPECT_FLOAT_EQ(ostrel::onePoleCoefficient(tau, rate), coefficient);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, OnePole,
+                         ::testing::Values(PoleCase{0.005, 48000, static_cast<float>(std::exp(-1.0 / 240.0))},
+                                           PoleCase{0.2, 44100, static_cast<float>(std::exp(-1.0 / 8820.0))},
+                                           PoleCase{0.0, 48000, 0.0f}, PoleCase{-1.0, 48000, 0.0f},
+                                           PoleCase{0.01, 0.0, 0.0f}, PoleCase{std::nan(""), 48000, 0.0f}));
+
+TEST(IsFiniteSample, SeparatesNumbersFromInfinitiesAndNaN) {
+    EXPECT_TRUE(ostrel::isFiniteSample(0.0f));
+    EXPECT_TRUE(ostrel::isFiniteSample(-FLT_MAX));
+    EXPECT_TRUE(ostrel::isFiniteSample(FLT_MIN / 2));  // denormal
+    EXPECT_FALSE(ostrel::isFiniteSample(std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(ostrel::isFiniteSample(-std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(ostrel::isFiniteSample(std::numeric_limits<float>::quiet_NaN()));
+}
+
+}  // namespace
