@@ -1,0 +1,173 @@
+#include "app/services/RunningApps.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/services/AppPicker.hpp"
+#include "tests/app/services/support/QtPrint.hpp"
+#include "tests/platform/programs/TempTree.hpp"
+
+using namespace velorin;
+using velorin::test::appEntry;
+using Set = ostrel::BundleIDSet;
+using App = RunningApps::App;
+
+namespace {
+
+class RunningAppsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // sorting follows the user's locale
+        tree.write("apps/org.example.Editor.desktop", appEntry("editor", "/opt/editor/editor"));
+        tree.write("apps/org.example.Browser.desktop", appEntry("Browser", "/opt/browser/browser"));
+        tree.write("apps/org.example.Alpha.desktop", appEntry("Alpha", "/opt/alpha"));
+        tree.write("apps/org.example.Zeta.desktop", appEntry("Zeta", "/opt/zeta"));
+        tree.write("apps/org.example.Ärger.desktop", appEntry("Ärger", "/opt/aerger"));
+        tree.write("apps/org.example.EDITOR2.desktop", appEntry("EDITOR", "/opt/editor2"));
+        tree.write("apps/org.example.Nameless.desktop", "[Desktop Entry]\nType=Application\nExec=/opt/nameless\n");
+        tree.write("apps/org.example.Helper.desktop", appEntry("Helper", "/opt/helper", "NoDisplay=true\n"));
+        entries = std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::scan({tree.root() / "apps"}, {}, ""));
+        watch = std::make_shared<ProgramWatch>(processes, entries);
+    }
+
+    std::unique_ptr<RunningApps> makeApps() {
+        auto apps = std::make_unique<RunningApps>(watch, 0);
+        apps->onChange = [this] { ++changes; };
+        return apps;
+    }
+
+    test::TempTree tree;
+    std::shared_ptr<StandInProcessList> processes = std::make_shared<StandInProcessList>();
+    std::shared_ptr<DesktopEntryIndex> entries;
+    std::shared_ptr<ProgramWatch> watch;
+    int changes = 0;
+};
+
+TEST_F(RunningAppsTest, StartsWithTheCurrentSetWithoutCallback) {
+    processes->launch("/opt/editor/editor");
+    processes->launch("/usr/sbin/cron");
+    auto apps = makeApps();
+    EXPECT_EQ(apps->bundleIDs(), (Set{"cron", "org.example.Editor"})) << "unlisted programs count as running too";
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(RunningAppsTest, SecondInstanceChangesNothing) {
+    processes->launch("/opt/editor/editor");
+    auto apps = makeApps();
+    QSignalSpy spy(apps.get(), &RunningApps::bundleIDsChanged);
+    const int second = processes->launch("/opt/editor/editor");
+    apps->refresh();
+    processes->quit(second);
+    apps->refresh();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(RunningAppsTest, BurstsOfLaunchesAndQuitsEndInTheRightSet) {
+    auto apps = makeApps();
+    QSignalSpy spy(apps.get(), &RunningApps::bundleIDsChanged);
+
+    // Several programs start and quit between two polls.
+    const int editor = processes->launch("/opt/editor/editor");
+    processes->launch("/opt/browser/browser");
+    const int shortLived = processes->launch("/opt/zeta");
+    processes->quit(shortLived);
+    apps->refresh();
+    EXPECT_EQ(apps->bundleIDs(), (Set{"org.example.Browser", "org.example.Editor"}));
+    EXPECT_EQ(changes, 1);
+
+    // Launched and gone again before anyone looked: no change at all.
+    processes->quit(processes->launch("/opt/alpha"));
+    apps->refresh();
+    EXPECT_EQ(changes, 1);
+
+    processes->quit(editor);
+    processes->quitAll("/opt/browser/browser");
+    processes->launch("/opt/helper");
+    apps->refresh();
+    apps->refresh();
+    EXPECT_EQ(apps->bundleIDs(), (Set{"org.example.Helper"}));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(RunningAppsTest, PollingNoticesLaunches) {
+    RunningApps apps(watch, 5);
+    processes->launch("/opt/zeta");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return apps.bundleIDs().contains("org.example.Zeta"); }, 5000));
+}
+
+TEST_F(RunningAppsTest, RegularAppsAreListedEntriesSortedByNameOnePerProcess) {
+    for (const char* exe : {"/opt/zeta", "/opt/editor2", "/opt/editor/editor", "/opt/browser/browser", "/opt/aerger",
+                            "/opt/alpha", "/opt/helper", "/usr/sbin/cron", "/opt/nameless", "/opt/zeta"})
+        processes->launch(exe);
+
+    const auto list = RunningApps::regularApps(*watch);
+    const std::vector<App> expected{
+        {"org.example.Alpha", "Alpha"},
+        {"org.example.Ärger", "Ärger"},
+        {"org.example.Browser", "Browser"},
+        {"org.example.EDITOR2", "EDITOR"},  // equal to "editor" but for case: keeps process order
+        {"org.example.Editor", "editor"},
+        {"org.example.Nameless", "org.example.Nameless"},
+        {"org.example.Zeta", "Zeta"},
+        {"org.example.Zeta", "Zeta"},  // two instances, two entries
+    };
+    ASSERT_EQ(list.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(list[i].bundleID, expected[i].bundleID) << i;
+        EXPECT_EQ(list[i].name, expected[i].name) << i;
+    }
+}
+
+TEST_F(RunningAppsTest, IconOnlyForInstalledPrograms) {
+    const auto iconFile = tree.root() / "icon.png";
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(iconFile.string())));
+    tree.write("icons/org.example.Pic.desktop", appEntry("Pic", "/opt/pic", "Icon=" + iconFile.string() + "\n"));
+    const auto index = DesktopEntryIndex::scan({tree.root() / "icons", tree.root() / "apps"}, {}, "");
+
+    const auto pic = RunningApps::icon("org.example.Pic", index);
+    ASSERT_TRUE(pic);
+    EXPECT_FALSE(pic->isNull());
+    EXPECT_TRUE(RunningApps::icon("org.example.Editor", index)) << "no Icon key: a generic icon";
+    for (const char* id : {"org.example.Missing", "../icons/org.example.Pic", "/etc/passwd", ""})
+        EXPECT_FALSE(RunningApps::icon(id, index)) << id;
+}
+
+TEST_F(RunningAppsTest, PickerOffersListedEntriesAndReturnsTheChoice) {
+    AppPicker picker(*entries);
+    EXPECT_EQ(picker.windowTitle(), "Programm auswählen");
+    QStringList names;
+    for (int i = 0; i < picker.list()->count(); ++i) names << picker.list()->item(i)->text();
+    EXPECT_EQ(names, (QStringList{"Alpha", "Ärger", "Browser", "EDITOR", "editor", "org.example.Nameless", "Zeta"}));
+
+    EXPECT_FALSE(picker.chosenBundleID()) << "nothing selected";
+    picker.list()->setCurrentRow(2);
+    EXPECT_EQ(picker.chosenBundleID(), "org.example.Browser");
+}
+
+TEST_F(RunningAppsTest, CancelledPickerGivesNone) {
+    RunningApps::setSharedWatch(watch);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    EXPECT_FALSE(RunningApps::chooseApp());
+
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<AppPicker*>(QApplication::activeModalWidget());
+        if (!picker) return;
+        picker->list()->setCurrentRow(0);
+        picker->accept();
+    });
+    EXPECT_EQ(RunningApps::chooseApp(), "org.example.Alpha");
+    RunningApps::setSharedWatch(nullptr);
+}
+
+}  // namespace

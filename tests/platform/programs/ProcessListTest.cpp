@@ -1,0 +1,55 @@
+#include "platform/programs/ProcessList.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/programs/ProgramWatch.hpp"
+#include "tests/platform/programs/TempTree.hpp"
+
+using namespace velorin;
+using velorin::test::appEntry;
+using velorin::test::TempTree;
+
+namespace {
+
+TEST(ProcProcessSource, ReadsExecutablesWithCommandLineFallback) {
+    TempTree proc;
+    std::filesystem::create_directories(proc.root() / "10");
+    std::filesystem::create_symlink("/usr/bin/editor", proc.root() / "10/exe");
+    std::filesystem::create_directories(proc.root() / "11");
+    std::filesystem::create_symlink("/opt/app/player (deleted)", proc.root() / "11/exe");
+    proc.write("12/cmdline", std::string("/usr/bin/other\0--flag\0", 22));  // no exe link: not ours
+    proc.write("13/cmdline", "");                                          // kernel thread
+    proc.write("self/cmdline", std::string("x\0", 2));
+    proc.write("1x/cmdline", std::string("x\0", 2));
+
+    auto list = ProcProcessSource(proc.root()).processes();
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    EXPECT_EQ(list, (std::vector<ProcessInfo>{{10, "/usr/bin/editor"}, {11, "/opt/app/player"}, {12, "/usr/bin/other"}}));
+}
+
+TEST(ProcProcessSource, FindsThisProcess) {
+    const auto list = ProcProcessSource().processes();
+    const auto self = std::find_if(list.begin(), list.end(), [](const auto& p) { return p.pid == ::getpid(); });
+    ASSERT_NE(self, list.end());
+    EXPECT_EQ(self->executable, std::filesystem::read_symlink("/proc/self/exe").string());
+}
+
+TEST(ProgramWatch, NamesProcessesByMatchingEntryElseByFileName) {
+    TempTree tree;
+    tree.write("apps/org.example.Editor.desktop", appEntry("Editor", "/opt/editor/editor"));
+    tree.write("apps/helper.desktop", appEntry("Helper", "/opt/helper", "NoDisplay=true\n"));
+    auto processes = std::make_shared<StandInProcessList>();
+    processes->launch("/opt/editor/editor");
+    processes->launch("/opt/helper");
+    processes->launch("/usr/lib/daemon/worker-d");
+    processes->launch("bare");
+    ProgramWatch watch(processes, std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::scan({tree.root() / "apps"}, {}, "")));
+    EXPECT_EQ(watch.running(), (std::vector<RunningProgram>{{"org.example.Editor", "Editor", true},
+                                                            {"helper", "Helper", false},
+                                                            {"worker-d", "", false},
+                                                            {"bare", "", false}}));
+}
+
+}  // namespace
