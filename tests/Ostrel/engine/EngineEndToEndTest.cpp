@@ -1,0 +1,192 @@
+// The engine on the simulated audio system: real device threads for level,
+// latency and a virtual channel; simulated time for clock drift.
+#include "platform/hal/DriverBundle.hpp"
+#include "platform/hal/OutsideProgram.hpp"
+#include "tests/Ostrel/engine/EngineRig.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace ostrel;
+using namespace std::chrono_literals;
+using ostrel::testing::cable;
+using ostrel::testing::deviceCard;
+using ostrel::testing::EngineRig;
+using ostrel::testing::processorCard;
+
+// Index of the first sample of channel 0 whose magnitude exceeds `level`.
+std::size_t onset(const std::vector<float>& interleaved, std::size_t channels, float level) {
+    for (std::size_t i = 0; i < interleaved.size() / channels; ++i) {
+        if (std::fabs(interleaved[i * channels]) > level) return i;
+    }
+    return SIZE_MAX;
+}
+
+float peak(const std::vector<float>& interleaved, std::size_t from) {
+    float p = 0;
+    for (std::size_t i = from; i < interleaved.size(); ++i) p = std::max(p, std::fabs(interleaved[i]));
+    return p;
+}
+
+// Waits (wall time, bounded) until the device has run `cycles` cycles.
+bool waitForCycles(hal::SimulatedSystem& sys, hal::ObjectID device, std::uint64_t cycles) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (sys.cyclesRun(device) < cycles) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Mic (sine, limiter on its input) → gain card at −6 dB → speakers.
+TEST(EngineEndToEnd, SineThroughAGainCardArrivesAtItsLevelAfterTheTapLatency) {
+    EngineRig r(hal::Clocking::realTime);
+    const auto mic = r.device("mic", "Microphone", {1}, {});
+    const auto spk = r.device("spk", "Speakers", {}, {2});
+    r.sys->setInputSource(mic, hal::makeSine(1000, 0.5f));
+    r.sys->captureInput(mic, 48000);
+    r.sys->captureOutput(spk, 48000);
+    r.card(deviceCard("Mic", NodeDirection::input, "mic", true));
+    r.card(processorCard("Gain", ProcessorSettings::Gain{-6}));
+    r.card(deviceCard("Speakers", NodeDirection::output, "spk"));
+    cable(r.graph, r["Mic"], r["Gain"]);
+    cable(r.graph, r["Gain"], r["Speakers"]);
+
+    const auto status = r.engine->apply(r.graph);
+    EXPECT_EQ(status.running.size(), 2u);
+    EXPECT_TRUE(status.warnings.empty());
+    ASSERT_TRUE(waitForCycles(*r.sys, spk, 40));
+    EXPECT_GT(r.engine->audioLoad(), 0.0f) << "callbacks report their load";
+    r.engine->stop();
+
+    const auto in = r.sys->takeCapturedInput(mic);
+    const auto out = r.sys->takeCapturedOutput(spk);
+    const std::size_t inOnset = onset(in, 1, 0.01f);
+    const std::size_t outOnset = onset(out, 2, 0.01f);
+    ASSERT_NE(outOnset, SIZE_MAX) << "the sine reaches the speakers";
+    ASSERT_LT(inOnset, 4u);
+    // The tap waits for twice the 512-frame chunk before it delivers, and the
+    // input limiter looks 72 frames ahead; the two device clocks start out of
+    // phase by less than one buffer.
+    const double latency = double(outOnset) - double(inOnset);
+    EXPECT_GE(latency, 512 + 72 - 64);
+    EXPECT_LE(latency, 1024 + 72 + 512 + 64);
+
+    const float expected = 0.5f * std::pow(10.0f, -6.0f / 20.0f);
+    const float measured = peak(out, (outOnset + 2048) * 2);
+    EXPECT_NEAR(measured, expected, expected * 0.01f);
+    EXPECT_NEAR(peak(std::vector<float>(out.begin() + 1, out.end()), (outOnset + 2048) * 2), expected, 0.01f)
+        << "the mono source reaches both speaker channels";
+}
+
+// A virtual channel made through the driver carries what an outside program
+// plays into it to the speakers.
+TEST(EngineEndToEnd, VirtualChannelCarriesAnOutsideProgramToAnOutput) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("velorin-engine-plugins-" + std::to_string(::getpid()));
+    const auto contents = folder / std::string(hal::kDriverBundleFolderName) / "Contents";
+    std::filesystem::create_directories(contents);
+    std::ofstream(contents / "Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        << "<key>CFBundleIdentifier</key><string>" << hal::driverBundleIdentifier() << "</string>"
+        << "<key>CFBundleVersion</key><string>1</string>"
+        << "<key>CFBundleShortVersionString</key><string>1.0</string></dict></plist>\n";
+
+    EngineRig r(hal::Clocking::realTime);
+    r.sys->setPluginFolder(folder);
+    const auto spk = r.device("spk", "Speakers", {}, {2});
+    AudioNode channel(NodeID(), "Music", NodeKind::virtualChannel, NodeDirection::input);
+    r.card(channel);
+    r.card(deviceCard("Speakers", NodeDirection::output, "spk"));
+    cable(r.graph, r["Music"], r["Speakers"]);
+    const std::string uid = *channel.effectiveDeviceUID();
+
+    EXPECT_EQ(r.engine->apply(r.graph).missing, std::vector<std::string>{"Music"}) << "before the driver made it";
+
+    hal::PropertyValue plugin;
+    ASSERT_EQ(r.sys->getPropertyData(hal::kSystemObject, {hal::selector::translateBundleIDToPlugIn}, plugin,
+                                     std::string(hal::driverBundleIdentifier())),
+              hal::status::ok);
+    const hal::ObjectID pluginID = std::get<std::uint32_t>(plugin);
+    ASSERT_NE(pluginID, 0u);
+    const hal::CommandDictionary create{
+        {"action", std::string("create")}, {"uid", uid}, {"name", std::string("Music")}, {"channels", std::int64_t(2)}};
+    ASSERT_EQ(r.sys->setPropertyData(pluginID, {hal::selector::driverCommand}, create), hal::status::ok);
+
+    const auto status = r.engine->apply(r.graph);
+    EXPECT_TRUE(status.missing.empty());
+    EXPECT_EQ(status.running.size(), 2u);
+
+    r.sys->captureOutput(spk, 48000);
+    std::vector<float> tone(2 * 24000);
+    for (std::size_t i = 0; i < tone.size() / 2; ++i) {
+        tone[2 * i] = tone[2 * i + 1] = 0.3f * float(std::sin(2 * M_PI * 440.0 * double(i) / 48000.0));
+    }
+    hal::OutsideProgram program(*r.sys);
+    ASSERT_TRUE(program.play(uid, tone));
+    ASSERT_TRUE(waitForCycles(*r.sys, spk, r.sys->cyclesRun(spk) + 40));
+    r.engine->stop();
+
+    const auto out = r.sys->takeCapturedOutput(spk);
+    const std::size_t start = onset(out, 2, 0.01f);
+    ASSERT_NE(start, SIZE_MAX) << "the program's audio reaches the speakers";
+    EXPECT_NEAR(peak(out, start * 2), 0.3f, 0.01f);
+    std::filesystem::remove_all(folder);
+}
+
+// Two devices whose clocks differ by 100 ppm, for 20 simulated minutes: the
+// tap keeps the delay bounded by trimming (source faster) or by re-priming
+// after an underrun (source slower).
+TEST(EngineEndToEnd, ClockDriftStaysBoundedForSimulatedMinutes) {
+    struct Case {
+        const char* what;
+        double sourcePPM;
+        bool expectTrims;
+    };
+    const Case cases[] = {{"source 100 ppm fast", 100, true}, {"source 100 ppm slow", -100, false}};
+    for (const Case& c : cases) {
+        EngineRig r(hal::Clocking::manual);
+        const auto mic = r.device("mic", "Microphone", {1}, {}, 48000, 256);
+        r.device("spk", "Speakers", {}, {2}, 48000, 256);
+        r.sys->setDriftPPM(mic, c.sourcePPM);
+        r.sys->setInputSource(mic, hal::makeSine(500, 0.25f));
+        r.card(deviceCard("Mic", NodeDirection::input, "mic"));
+        r.card(deviceCard("Speakers", NodeDirection::output, "spk"));
+        cable(r.graph, r["Mic"], r["Speakers"]);
+        r.engine->apply(r.graph);
+        const auto tap = r.endpoint("Speakers")->taps.at(r["Mic"]);
+        const std::uint32_t threshold = LinkTap::thresholdFor(r.engine->targetLatencyFrames(), 256);
+        const std::uint32_t trimAbove = LinkTap::trimAboveFor(r.engine->targetLatencyFrames(), 256);
+
+        std::uint32_t maxBuffered = 0;
+        std::uint32_t maxLate = 0;  // over the last five minutes
+        const int seconds = 20 * 60;
+        for (int s = 0; s < seconds; ++s) {
+            r.sys->advance(1s);
+            const std::uint32_t buffered = tap->bufferedFrames();
+            maxBuffered = std::max(maxBuffered, buffered);
+            if (s >= seconds - 5 * 60) maxLate = std::max(maxLate, buffered);
+        }
+        EXPECT_LE(maxBuffered, trimAbove + 256) << c.what;
+        EXPECT_LE(maxLate, trimAbove + 256) << c.what << ": no growth";
+        EXPECT_LE(r.engine->bufferedMs().at(r["Speakers"]), (trimAbove + 256) / 48.0) << c.what;
+        // 100 ppm of 20 minutes is 5760 frames of clock difference.
+        if (c.expectTrims) {
+            EXPECT_GE(tap->trimCount(), 5760u / (trimAbove - threshold)) << c.what;
+            EXPECT_EQ(tap->underrunCount(), 0u) << c.what;
+        } else {
+            EXPECT_EQ(tap->trimCount(), 0u) << c.what;
+            EXPECT_GE(tap->underrunCount(), 5760u / threshold) << c.what;
+        }
+    }
+}
+
+}  // namespace
