@@ -53,7 +53,8 @@ SimulatedDevice::SimulatedDevice(ObjectID id, SimulatedDeviceSpec spec, Clocking
     : id_(id), clocking_(clocking), spec_(std::move(spec)) {
     if (spec_.bufferFrames == 0) spec_.bufferFrames = 512;
     if (!(spec_.sampleRate > 0)) spec_.sampleRate = 48000;
-    std::lock_guard lock(cycleMutex_);
+    // Not shared yet, so no lock: the system creates devices under its own
+    // lock, and a proc may call the system while its device's lock is held.
     layoutBuffersLocked();
     periodNs_.store(periodNsLocked(), std::memory_order_release);
 }
@@ -61,7 +62,7 @@ SimulatedDevice::SimulatedDevice(ObjectID id, SimulatedDeviceSpec spec, Clocking
 SimulatedDevice::~SimulatedDevice() { shutdown(); }
 
 double SimulatedDevice::periodNsLocked() const {
-    const double nominal = double(spec_.bufferFrames) / spec_.sampleRate * 1e9;
+    const double nominal = double(spec_.bufferFrames) * 1e9 / spec_.sampleRate;
     // A clock running fast by N ppm finishes each buffer that much sooner.
     return nominal / (1.0 + spec_.driftPPM * 1e-6);
 }

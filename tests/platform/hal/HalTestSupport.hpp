@@ -1,0 +1,98 @@
+#pragma once
+// Small helpers for the audio system tests: a queue that runs its work when
+// the test says so, a scratch folder, and driver bundles written on demand.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/hal/Types.hpp"
+
+namespace hal::testing {
+
+// Collects posted work; run() drains it on the calling thread.
+class ManualQueue {
+public:
+    Poster poster() {
+        return [this](Task task) {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        };
+    }
+    std::size_t pending() const {
+        std::lock_guard lock(mutex_);
+        return tasks_.size();
+    }
+    std::size_t run() {
+        std::vector<Task> tasks;
+        {
+            std::lock_guard lock(mutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks) task();
+        return tasks.size();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Task> tasks_;
+};
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device device;
+        path_ = std::filesystem::temp_directory_path() /
+                ("velorin-hal-" + std::to_string(device()) + "-" + std::to_string(device()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A property list with the given raw dictionary body.
+inline std::string plist(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n" +
+           body + "</dict>\n</plist>\n";
+}
+
+inline std::string bundleBody(const std::string& identifier, const std::string& version = "1.0.0",
+                              const std::string& shortVersion = "1.0") {
+    return "\t<key>CFBundleIdentifier</key>\n\t<string>" + identifier +
+           "</string>\n\t<key>CFBundleVersion</key>\n\t<string>" + version +
+           "</string>\n\t<key>CFBundleShortVersionString</key>\n\t<string>" + shortVersion + "</string>\n";
+}
+
+// Writes "<folder>/<name>/Contents/Info.plist" and returns the bundle path.
+inline std::filesystem::path writeBundle(const std::filesystem::path& folder, const std::string& identifier,
+                                         const std::string& version = "1.0.0",
+                                         const std::string& name = "Velorin.driver") {
+    const auto bundle = folder / name;
+    writeText(bundle / "Contents" / "Info.plist", plist(bundleBody(identifier, version)));
+    return bundle;
+}
+
+inline PropertyAddress global(Selector selector) { return {selector, scope::global, kElementMain}; }
+
+}  // namespace hal::testing
