@@ -167,7 +167,14 @@ void SinkRenderer::applyStrip(float* buffer, int frames, int channels, const Str
     if (!strip) return;
     const float target = strip->linearGain();
     float c = ramp.current;
-    if (!(target == 1.0f && c == 1.0f)) {
+    if (target == c) {
+        // Settled: the ramp's step is 0, so this is the same product as a
+        // plain scale, which vectorises.
+        if (target != 1.0f) {
+            const int count = frames * channels;
+            for (int k = 0; k < count; ++k) buffer[k] *= target;
+        }
+    } else {
         const float step = (target - c) / static_cast<float>(std::max(frames, 1));
         for (int j = 0; j < frames; ++j) {
             c += step;
@@ -189,7 +196,11 @@ void SinkRenderer::mix(float* destination, int count, std::vector<Input>& proces
         float c = gain->current;
         if (target == 1.0f && c == 1.0f) {
             for (int k = 0; k < count; ++k) destination[k] += source[k];
-        } else if (!(target == 0.0f && c == 0.0f)) {
+        } else if (target == c) {
+            // Settled away from unity (and not silent): a constant factor.
+            if (target != 0.0f)
+                for (int k = 0; k < count; ++k) destination[k] += target * source[k];
+        } else {
             const float step = (target - c) / static_cast<float>(std::max(count, 1));
             for (int k = 0; k < count; ++k) {
                 c += step;

@@ -1,0 +1,180 @@
+// Render cost of whole patches, per 512-frame chunk of stereo at 48 kHz, and
+// the ring's throughput. Counters: ns_per_frame, and budget_pct, the share
+// of the real-time budget (1/48000 s per frame) that rendering takes. The
+// sources are read from prepared audio (what a primed link tap delivers),
+// so the figures are the renderer's own cost.
+#include "Ostrel/live/LiveParamsSettings.hpp"
+#include "Ostrel/realtime/rt.hpp"
+#include "Ostrel/render/LinkTap.hpp"
+#include "Ostrel/render/SinkRenderer.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ostrel;
+
+constexpr int kFrames = 512;
+constexpr int kChannels = 2;
+constexpr double kRate = 48000.0;
+constexpr int kSignalBlocks = 64;
+
+std::vector<float> speechLike(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> d(0.0f, 0.3f);
+    std::vector<float> out(static_cast<size_t>(kSignalBlocks) * kFrames * kChannels);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float env = 0.6f + 0.5f * std::sin(static_cast<float>(i / kChannels) * 0.0007f);
+        out[i] = env * d(rng);
+    }
+    return out;
+}
+
+struct BenchPatch {
+    AudioGraph graph;
+    EffectsControlMap effects;
+    LevelMeterMap meters;
+    EchoStatusMap echoes;
+    StripControlMap strips;
+    LinkControlMap links;
+    LiveParamsMap live;
+    std::vector<NodeID> sources;
+    NodeID sink;
+
+    NodeID add(AudioNode node) {
+        strips[node.id] = std::make_shared<StripControl>(node.gainDB, node.muted);
+        meters[node.id] = std::make_shared<LevelMeter>();
+        if (node.processor && isLiveTunable(*node.processor)) live[node.id] = makeLiveParams(*node.processor);
+        graph.addNode(node);
+        return node.id;
+    }
+    NodeID source() {
+        AudioNode n(NodeID(), "in", NodeKind::hardwareDevice, NodeDirection::input);
+        n.deviceUID = "in" + std::to_string(sources.size());
+        n.inputLimiter = false;
+        n.gainDB = -1;  // a strip that multiplies
+        sources.push_back(add(n));
+        return sources.back();
+    }
+    NodeID processor(std::optional<ProcessorSettings> settings) {
+        return add(AudioNode(NodeID(), "p", NodeKind::processor, NodeDirection::both, std::nullopt, settings));
+    }
+    NodeID output() {
+        sink = add(AudioNode(NodeID(), "out", NodeKind::hardwareDevice, NodeDirection::output));
+        return sink;
+    }
+    void cable(const NodeID& from, const NodeID& to, double gainDB = 0) {
+        graph.connect(from, to, 0, false);
+        Connection c(from, to, 0, gainDB);
+        graph.updateConnection(c, [&](Connection& stored) { stored.gainDB = gainDB; });
+        links[c] = std::make_shared<StripControl>(gainDB, false);
+    }
+    std::unique_ptr<SinkRenderer> renderer() const {
+        return std::make_unique<SinkRenderer>(graph, sink, kChannels, SinkRenderer::kDefaultMaxFrames, effects, kRate,
+                                              meters, echoes, strips, links, live);
+    }
+};
+
+void run(benchmark::State& state, const BenchPatch& patch) {
+    rt_enable_flush_to_zero();
+    auto renderer = patch.renderer();
+    std::vector<std::vector<float>> signals;
+    for (size_t i = 0; i < renderer->sourceNodes().size(); ++i) signals.push_back(speechLike(17 + static_cast<unsigned>(i)));
+    std::vector<float> output(kFrames * kChannels);
+    size_t block = 0;
+    auto reader = [&](const NodeID& node, float* buffer, int frames) {
+        for (size_t i = 0; i < renderer->sourceNodes().size(); ++i) {
+            if (renderer->sourceNodes()[i] == node) {
+                std::memcpy(buffer, signals[i].data() + block * kFrames * kChannels,
+                            static_cast<size_t>(frames) * kChannels * sizeof(float));
+                return true;
+            }
+        }
+        return false;
+    };
+    for (auto _ : state) {
+        renderer->render(output.data(), kFrames, reader);
+        benchmark::DoNotOptimize(output.data());
+        block = (block + 1) % kSignalBlocks;
+    }
+    const double frames = static_cast<double>(state.iterations()) * kFrames;
+    state.counters["ns_per_frame"] = benchmark::Counter(frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_pct"] =
+        benchmark::Counter(frames / (kRate * 100.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_StereoSourceToOutput(benchmark::State& state) {
+    BenchPatch p;
+    auto s = p.source();
+    auto out = p.output();
+    p.cable(s, out, -3);
+    run(state, p);
+}
+BENCHMARK(BM_StereoSourceToOutput);
+
+void BM_EightSourcesMixerLimiter(benchmark::State& state) {
+    BenchPatch p;
+    auto mixer = p.processor(std::nullopt);
+    auto limiter = p.processor(ProcessorSettings::defaultLimiter());
+    auto out = p.output();
+    for (int i = 0; i < 8; ++i) p.cable(p.source(), mixer, -9);
+    p.cable(mixer, limiter);
+    p.cable(limiter, out);
+    run(state, p);
+}
+BENCHMARK(BM_EightSourcesMixerLimiter);
+
+void BM_SourceLimiterCompressor(benchmark::State& state) {
+    BenchPatch p;
+    auto s = p.source();
+    auto limiter = p.processor(ProcessorSettings::defaultLimiter());
+    auto compressor = p.processor(ProcessorSettings::defaultCompressor());
+    auto out = p.output();
+    p.cable(s, limiter), p.cable(limiter, compressor), p.cable(compressor, out);
+    run(state, p);
+}
+BENCHMARK(BM_SourceLimiterCompressor);
+
+// One chunk through a link tap's ring and back out, on one thread: the
+// copy cost of the transport between two device callbacks.
+void BM_RingThroughput(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    rt_ring* ring = rt_ring_create(LinkTap::kRingFrames, kChannels);
+    std::vector<float> in = speechLike(3), out(static_cast<size_t>(frames) * kChannels);
+    for (auto _ : state) {
+        rt_ring_write(ring, in.data(), static_cast<uint32_t>(frames));
+        rt_ring_read(ring, out.data(), static_cast<uint32_t>(frames));
+        benchmark::DoNotOptimize(out.data());
+    }
+    rt_ring_free(ring);
+    const double total = static_cast<double>(state.iterations()) * frames;
+    state.SetItemsProcessed(static_cast<int64_t>(total));
+    state.SetBytesProcessed(static_cast<int64_t>(total * kChannels * sizeof(float)));
+}
+BENCHMARK(BM_RingThroughput)->Arg(512)->Arg(4096);
+
+// The same through a whole tap: priming state, trimming check and the
+// channel conversion of a stereo source into a stereo output.
+void BM_TapReadStereo(benchmark::State& state) {
+    LinkTap tap(kChannels, 512);
+    std::vector<float> in = speechLike(5), out(kFrames * kChannels);
+    rt_ring_write(tap.ring(), in.data(), 1024);
+    for (auto _ : state) {
+        rt_ring_write(tap.ring(), in.data(), kFrames);
+        tap.read(out.data(), kFrames, kChannels);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_TapReadStereo);
+
+}  // namespace
+
+BENCHMARK_MAIN();
