@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -19,7 +20,7 @@
 #include "app/services/SoftwareUpdater.hpp"
 
 class QSettings;
-class QTimer;
+
 
 namespace velorin {
 
