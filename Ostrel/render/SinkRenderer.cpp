@@ -89,7 +89,8 @@ void SinkRenderer::makeInputs(const AudioGraph& graph, const std::vector<Connect
 SinkRenderer::SinkRenderer(const AudioGraph& graph, const NodeID& sink, int channels, int maxFrames,
                            const EffectsControlMap& effectControls, double sampleRate, const LevelMeterMap& meters,
                            const EchoStatusMap& echoStatuses, const StripControlMap& strips,
-                           const LinkControlMap& links, const LiveParamsMap& liveParams)
+                           const LinkControlMap& links, const LiveParamsMap& liveParams,
+                           const ProcessorMaker& maker)
     : sink_(sink), channels_(std::max(channels, 1)), maxFrames_(std::max(maxFrames, 1)) {
     const size_t bufferSize = static_cast<size_t>(channels_) * static_cast<size_t>(maxFrames_);
 
@@ -113,8 +114,9 @@ SinkRenderer::SinkRenderer(const AudioGraph& graph, const NodeID& sink, int chan
             makeInputs(graph, reference, static_cast<int>(i), links, stage.referenceProcessorInputs,
                        stage.referenceSourceInputs);
         if (card.processor) {
-            stage.processor = makeProcessor(*card.processor, channels_, sampleRate, lookup(liveParams, id),
-                                            lookup(effectControls, id), lookup(echoStatuses, id));
+            stage.processor = (maker ? maker : makeProcessor)(*card.processor, channels_, sampleRate,
+                                                              lookup(liveParams, id), lookup(effectControls, id),
+                                                              lookup(echoStatuses, id));
             if (stage.takesReference) stage.dual = dynamic_cast<DualInputProcessor*>(stage.processor.get());
         }
         stage.buffer.assign(bufferSize, 0.0f);

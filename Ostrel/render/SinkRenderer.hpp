@@ -29,6 +29,7 @@
 #include "Ostrel/render/RenderControls.hpp"
 #include "Ostrel/render/SourceReader.hpp"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -40,11 +41,17 @@ class SinkRenderer final {
 public:
     static constexpr int kDefaultMaxFrames = 4096;
 
+    // Builds a processor card's processor; makeProcessor unless a test
+    // puts its own in.
+    using ProcessorMaker = std::function<DSPProcessorPtr(const ProcessorSettings& settings, int channels,
+                                                         double sampleRate, LiveParamsRef live,
+                                                         EffectsControlRef effects, EchoStatusRef echo)>;
+
     // main thread; allocates. channels and maxFrames below 1 count as 1.
     SinkRenderer(const AudioGraph& graph, const NodeID& sink, int channels, int maxFrames,
                  const EffectsControlMap& effectControls, double sampleRate, const LevelMeterMap& meters,
                  const EchoStatusMap& echoStatuses, const StripControlMap& strips, const LinkControlMap& links,
-                 const LiveParamsMap& liveParams);
+                 const LiveParamsMap& liveParams, const ProcessorMaker& maker = nullptr);
     SinkRenderer(const SinkRenderer&) = delete;
     SinkRenderer& operator=(const SinkRenderer&) = delete;
 

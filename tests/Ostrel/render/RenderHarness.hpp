@@ -68,9 +68,10 @@ struct Patch {
         return c;
     }
     std::unique_ptr<SinkRenderer> render(const NodeID& sink, int channels = 2, int maxFrames = 4096,
-                                         double rate = 48000) const {
+                                         double rate = 48000,
+                                         const SinkRenderer::ProcessorMaker& maker = nullptr) const {
         return std::make_unique<SinkRenderer>(graph, sink, channels, maxFrames, effects, rate, meters, echoes, strips,
-                                              links, live);
+                                              links, live, maker);
     }
 };
 
