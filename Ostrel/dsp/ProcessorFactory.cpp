@@ -4,10 +4,14 @@
 #include "Ostrel/dsp/GainProcessor.hpp"
 #include "Ostrel/dsp/LimiterProcessor.hpp"
 #include "Ostrel/dsp/PassThroughProcessor.hpp"
+#include "Ostrel/dsp/effects/DuckingProcessor.hpp"
+#include "Ostrel/dsp/effects/EffectsProcessor.hpp"
+#include "Ostrel/dsp/effects/MonoToStereoProcessor.hpp"
 #include "Ostrel/dsp/filters/EchoCanceller.hpp"
 #include "Ostrel/dsp/filters/HighPassProcessor.hpp"
 #include "Ostrel/dsp/filters/NoiseGateProcessor.hpp"
 #include "Ostrel/dsp/filters/NoiseReducer.hpp"
+#include "Ostrel/dsp/neural/RNNoiseProcessor.hpp"
 
 #include <memory>
 
@@ -46,11 +50,29 @@ DSPProcessorPtr makeProcessor(const ProcessorSettings& settings, int channels, d
             return std::make_unique<EchoCanceller>(echoStatus, settings.get<ProcessorSettings::EchoCancellation>()->strength,
                                                    sampleRate);
         // --- neural ---------------------------------------------------------
-        case K::rnnoise: return std::make_unique<PassThroughProcessor>();
+        case K::rnnoise: {
+            // Without the network (or at a rate it cannot serve) the card
+            // runs the spectral reducer, silently.
+            const double strength = settings.get<ProcessorSettings::RNNoise>()->strength;
+            if (auto p = RNNoiseProcessor::make(channels, live, strength, sampleRate)) return p;
+            return std::make_unique<NoiseReducer>(channels, live, strength);
+        }
         // --- effects --------------------------------------------------------
-        case K::effects: return std::make_unique<PassThroughProcessor>();
-        case K::monoToStereo: return std::make_unique<PassThroughProcessor>();
-        case K::ducking: return std::make_unique<PassThroughProcessor>();
+        case K::effects:
+            return std::make_unique<EffectsProcessor>(
+                effectsControl ? effectsControl
+                               : std::make_shared<EffectsControl>(settings.get<ProcessorSettings::Effects>()->set),
+                channels, sampleRate);
+        case K::monoToStereo: {
+            const auto mode = settings.get<ProcessorSettings::MonoToStereo>()->mode;
+            const int m = mode >= 0 && mode <= 2 ? static_cast<int>(mode) : -1;  // others pass through
+            return std::make_unique<MonoToStereoProcessor>(m, live, sampleRate);
+        }
+        case K::ducking: {
+            const auto& p = *settings.get<ProcessorSettings::Ducking>();
+            return std::make_unique<DuckingProcessor>(p.thresholdDB, p.reductionDB, p.attackMs, p.releaseMs,
+                                                      p.includePriority, sampleRate, live);
+        }
     }
     return std::make_unique<PassThroughProcessor>();
 }
