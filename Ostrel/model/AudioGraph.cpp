@@ -10,6 +10,24 @@ namespace {
 
 bool hasSecondInput(const AudioNode& node) noexcept { return node.inputPortCount() == 2; }
 
+// A UUID as two big-endian words: ordered like the UUID, compared without
+// memcmp calls, which the feedback search would otherwise spend its time in.
+struct IdKey {
+    std::uint64_t hi = 0;
+    std::uint64_t lo = 0;
+    explicit IdKey(const NodeID& id) noexcept {
+        const auto& b = id.raw.bytes();
+        for (std::size_t i = 0; i < 8; ++i) {
+            hi = (hi << 8) | b[i];
+            lo = (lo << 8) | b[8 + i];
+        }
+    }
+    friend bool operator<(const IdKey& a, const IdKey& b) noexcept {
+        return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+    }
+    friend bool operator==(const IdKey& a, const IdKey& b) noexcept = default;
+};
+
 }  // namespace
 
 // ---- Cards ----------------------------------------------------------------
@@ -146,36 +164,82 @@ std::string AudioGraph::loopKey(const NodeID& id) const {
 }
 
 std::optional<std::vector<NodeID>> AudioGraph::findPath(const NodeID& start, const NodeID& goal) const {
-    const std::string goalKey = loopKey(goal);
-    const std::string startKey = loopKey(start);
-    if (startKey == goalKey) return std::vector<NodeID>{start};
-
-    // Successors by the loop key of each cable's source, in the set's order.
-    // Built once per search so each step costs its out-degree, not all cables.
-    std::unordered_map<NodeID, std::string> keys;
-    auto keyOf = [&](const NodeID& id) -> const std::string& {
-        auto it = keys.find(id);
-        if (it == keys.end()) it = keys.emplace(id, loopKey(id)).first;
-        return it->second;
+    // The search runs on every move of a cable being drawn, so it works on
+    // flat arrays: each id gets an index (cards in map order, then ids that
+    // only cables or the arguments name), each index a vertex number (the
+    // cards of one virtual device share one, as their loop keys do).
+    std::vector<NodeID> ids;
+    std::vector<IdKey> keys;  // of the cards, sorted since the map is
+    std::vector<std::uint32_t> vertexOf;
+    ids.reserve(nodes.size() + 2);
+    keys.reserve(nodes.size());
+    vertexOf.reserve(nodes.size() + 2);
+    std::unordered_map<std::string, std::uint32_t> deviceVertex;
+    std::uint32_t vertexCount = 0;
+    for (const auto& [id, node] : nodes) {
+        ids.push_back(id);
+        keys.emplace_back(id);
+        if (node.kind == NodeKind::virtualChannel) {
+            auto [it, added] = deviceVertex.try_emplace(*node.effectiveDeviceUID(), vertexCount);
+            if (added) ++vertexCount;
+            vertexOf.push_back(it->second);
+        } else {
+            vertexOf.push_back(vertexCount++);
+        }
+    }
+    std::unordered_map<NodeID, std::uint32_t> foreign;  // ids that are not in `nodes`
+    auto indexOf = [&](const NodeID& id) -> std::uint32_t {
+        const IdKey key(id);
+        auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        if (it != keys.end() && *it == key) return static_cast<std::uint32_t>(it - keys.begin());
+        auto [f, added] = foreign.try_emplace(id, static_cast<std::uint32_t>(ids.size()));
+        if (added) {
+            ids.push_back(id);
+            vertexOf.push_back(vertexCount++);
+        }
+        return f->second;
     };
-    std::unordered_map<std::string, std::vector<NodeID>> successors;
-    for (const auto& c : connections) successors[keyOf(c.from)].push_back(c.to);
 
-    std::unordered_set<std::string> visited{startKey};
-    std::unordered_map<NodeID, NodeID> parent;
-    std::vector<NodeID> queue{start};
+    const std::uint32_t goalIndex = indexOf(goal);
+    const std::uint32_t startIndex = indexOf(start);
+    const std::uint32_t goalVertex = vertexOf[goalIndex];
+    if (vertexOf[startIndex] == goalVertex) return std::vector<NodeID>{start};
+
+    // Cables as (source vertex, target index), grouped by source vertex in
+    // the set's order: a counting sort keeps that order within each group.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cables;
+    cables.reserve(connections.size());
+    for (const auto& c : connections) {
+        const std::uint32_t from = indexOf(c.from);
+        const std::uint32_t to = indexOf(c.to);
+        cables.emplace_back(vertexOf[from], to);
+    }
+    std::vector<std::uint32_t> first(vertexCount + 1, 0);
+    for (const auto& [v, to] : cables) ++first[v + 1];
+    for (std::size_t v = 0; v < vertexCount; ++v) first[v + 1] += first[v];
+    std::vector<std::uint32_t> targets(cables.size());
+    {
+        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        for (const auto& [v, to] : cables) targets[fill[v]++] = to;
+    }
+
+    constexpr std::uint32_t none = UINT32_MAX;
+    std::vector<bool> visited(vertexCount, false);
+    std::vector<std::uint32_t> parent(ids.size(), none);
+    visited[vertexOf[startIndex]] = true;
+    std::vector<std::uint32_t> queue{startIndex};
     for (std::size_t read = 0; read < queue.size(); ++read) {
-        const NodeID current = queue[read];
-        auto next = successors.find(keyOf(current));
-        if (next == successors.end()) continue;
-        for (const auto& n : next->second) {
-            const std::string& k = keyOf(n);
-            if (!visited.insert(k).second) continue;
-            parent.insert_or_assign(n, current);
-            if (k == goalKey) {
-                std::vector<NodeID> path{n};
-                for (auto p = parent.find(n); p != parent.end(); p = parent.find(p->second))
-                    path.push_back(p->second);
+        const std::uint32_t current = queue[read];
+        const std::uint32_t v = vertexOf[current];
+        for (std::uint32_t e = first[v]; e < first[v + 1]; ++e) {
+            const std::uint32_t n = targets[e];
+            const std::uint32_t k = vertexOf[n];
+            if (visited[k]) continue;
+            visited[k] = true;
+            parent[n] = current;
+            if (k == goalVertex) {
+                std::vector<NodeID> path;
+                for (std::uint32_t p = n; p != none; p = parent[p]) path.push_back(ids[p]);
                 std::reverse(path.begin(), path.end());
                 return path;
             }

@@ -191,6 +191,17 @@ TEST_F(FeedbackPath, VirtualCardWithoutDeviceUsesItsOwnCableDevice) {
     EXPECT_EQ(connectError(g, 1, 3), GraphError::feedbackLoop(ids({3, 3})));
 }
 
+TEST_F(FeedbackPath, CablesThroughAbsentCardsCount) {
+    // As a document may hold them: cables whose ends are not cards.
+    add(1, proc, both);
+    add(2, proc, both);
+    cable(1, 99);
+    cable(99, 2);
+    EXPECT_EQ(g.findPath(nid(1), nid(2)), ids({1, 99, 2}));
+    EXPECT_EQ(g.findPath(nid(98), nid(2)), std::nullopt);
+    EXPECT_EQ(g.findPath(nid(98), nid(98)), ids({98}));
+}
+
 TEST_F(FeedbackPath, HardwareCardsOfOneDeviceStayApart) {
     add(1, hw, in, "usb");
     add(2, hw, out, "usb");
