@@ -153,6 +153,35 @@ TEST(RendererStages, NaNFromAProcessorStopsAtItsStage) {
     EXPECT_EQ(right, 0.25f);
 }
 
+// A one-pole smoother with no guard of its own: one NaN in its state and
+// it outputs NaN for good.
+class Smoother final : public DSPProcessor {
+public:
+    void process(float* buffer, int frames, int channels) override {
+        for (int k = 0; k < frames * channels; ++k) buffer[k] = state_ = 0.5f * state_ + 0.5f * buffer[k];
+    }
+
+private:
+    float state_ = 0;
+};
+
+TEST(RendererStages, NonFiniteSourceBurstDoesNotPoisonARecursiveProcessor) {
+    Patch patch;
+    auto s = patch.source(1), smooth = patch.processor(10, ProcessorSettings::Gain{0}), out = patch.output(99);
+    patch.cable(s, smooth), patch.cable(smooth, out);
+    auto renderer = patch.render(out, 2, 4096, 48000,
+                                 [](const ProcessorSettings&, int, double, LiveParamsRef, EffectsControlRef,
+                                    EchoStatusRef) -> DSPProcessorPtr { return std::make_unique<Smoother>(); });
+    ScriptedReader reader(2);
+    reader.play(s, [](int64_t f, int ch) {
+        if (f == 3) return ch ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+        return 0.25f;
+    });
+    renderChunk(*renderer, reader, 64);
+    auto o = renderChunk(*renderer, reader, 64);
+    for (float v : o) ASSERT_NEAR(v, 0.25f, 1e-6f);
+}
+
 TEST(RendererStages, PlainMixerSumsWithoutAProcessor) {
     Patch patch;
     auto a = patch.source(1), b = patch.source(2), mixer = patch.processor(10), out = patch.output(99);

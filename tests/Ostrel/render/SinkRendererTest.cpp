@@ -261,27 +261,6 @@ TEST(SinkRenderer, OutputIsClampedAfterItsMeter) {
 
 // --- non-finite samples --------------------------------------------------------
 
-TEST(SinkRenderer, NonFiniteBurstDoesNotPoisonARecursiveProcessor) {
-    // A compressor's envelope that once took a NaN would stay NaN for good
-    // and the output would be silent (clamped) ever after.
-    Patch patch;
-    auto s = patch.source(1), comp = patch.processor(10, ProcessorSettings::defaultCompressor()),
-         out = patch.output(99);
-    patch.cable(s, comp), patch.cable(comp, out);
-    auto renderer = patch.render(out, 2);
-    ScriptedReader reader(2);
-    reader.play(s, [](int64_t f, int ch) {
-        if (f == 3) return ch ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
-        return 0.1f;
-    });
-    renderChunk(*renderer, reader, 128);
-    auto o = renderChunk(*renderer, reader, 128);
-    for (float v : o) {
-        ASSERT_TRUE(std::isfinite(v));
-        ASSERT_GT(v, 0.05f);
-    }
-}
-
 TEST(SinkRenderer, StageThatOverflowsIsScrubbedBeforeItsMeterAndConsumers) {
     // Two gains at the top of the float range turn the second card's
     // output into infinities.
