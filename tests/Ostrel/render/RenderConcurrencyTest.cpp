@@ -76,6 +76,34 @@ TEST(TapThreads, SequenceArrivesInOrderWithoutTornFrames) {
     }
 }
 
+TEST(TapThreads, AttachAndDetachWhileTheSourceFeeds) {
+    // The main thread moves taps in and out of the slots while the source
+    // callback feeds; every tap stays alive until the feeding has stopped,
+    // as the engine's delayed release guarantees.
+    FeedSlots feeds;
+    std::vector<NodeID> outputs(40);
+    std::vector<LinkTapRef> keep;
+    for (size_t i = 0; i < outputs.size(); ++i) keep.push_back(std::make_shared<LinkTap>(1, 512));
+    std::atomic<bool> done{false};
+    std::thread source([&] {
+        std::vector<float> block(64, 0.5f);
+        for (int i = 0; i < 20000; ++i) feeds.feed(block.data(), 64);
+        done.store(true);
+    });
+    size_t round = 0;
+    while (!done.load()) {
+        const size_t i = round % outputs.size();
+        if (feeds.slotOf(outputs[i])) feeds.detach(outputs[i]);
+        else feeds.attach(outputs[i], keep[i]);
+        ++round;
+    }
+    source.join();
+    EXPECT_LE(feeds.assignments().size(), FeedSlots::kSlotCount);
+    uint64_t fed = 0;
+    for (const auto& tap : keep) fed += tap->bufferedFrames();
+    EXPECT_GT(fed, 0u);
+}
+
 TEST(RendererThreads, RendersWhileTheMainThreadEditsControls) {
     testing::Patch patch;
     auto s = patch.source(1, true), g = patch.processor(10, ProcessorSettings::Gain{-3});

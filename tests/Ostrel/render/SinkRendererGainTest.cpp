@@ -113,6 +113,21 @@ TEST(CableRamp, PlainAtUnityThenRampsPerSampleToMuteThenSkips) {
     EXPECT_NEAR(back[0], kInput * dB(-6) / count, 1e-6f);
 }
 
+TEST(CableRamp, WaitsWhileItsSourceIsSilent) {
+    // The cable is muted while its source delivers nothing; the fade-out
+    // happens in the first chunk the source is heard again.
+    Chain c;
+    c.build();
+    c.chunk();
+    c.reader.silence(c.source);
+    c.patch.links.at(c.inCable)->set(0, true);
+    for (float v : c.chunk()) ASSERT_EQ(v, 0.0f);
+    c.reader.constant(c.source, kInput);
+    auto back = c.chunk();
+    EXPECT_NEAR(back[0], kInput * (1.0f - 1.0f / (kFrames * kChannels)), 1e-6f);
+    EXPECT_NEAR(back.back(), 0.0f, 1e-6f);
+}
+
 TEST(CableRamp, NewRendererStartsEachCableAtItsGain) {
     Chain c;
     c.patch.links.at(c.inCable)->set(-6, false);

@@ -100,6 +100,16 @@ const PlanCase planCases[] = {
      },
      {10, 20},
      {5, 2, 3, 1}},
+    // A cable from a card the graph does not hold is read like a source.
+    {"missingCardIsASource",
+     [](Patch& p) {
+         auto s = p.source(2), out = p.output(99);
+         p.cable(s, out);
+         p.graph.connections.insert(Connection(orderedID(1), out));
+         return out;
+     },
+     {},
+     {1, 2}},
     // Processors that do not reach the sink are not rendered.
     {"unreachableProcessor",
      [](Patch& p) {
