@@ -131,20 +131,20 @@ void WavWriter::write(const float* interleaved, std::uint32_t frames) {
             std::memcpy(&raw, interleaved + done + i, 4);
             put32(buffer + 4 * i, raw);
         }
-        std::fwrite(buffer, 4, n, file_);
+        if (std::fwrite(buffer, 4, n, file_) != n) failed_ = true;
         done += n;
     }
     frames_ += frames;
 }
 
-void WavWriter::close() {
-    if (file_ == nullptr) return;
+bool WavWriter::close() {
+    if (file_ == nullptr) return false;
     unsigned char h[kHeaderSize];
     header(h, channels_, sampleRate_, frames_);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, kHeaderSize, file_);
-    std::fclose(file_);
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, kHeaderSize, file_) != kHeaderSize) failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    return !failed_;
 }
 
 bool writeWavFile(const std::filesystem::path& path, const WavData& data) {
@@ -152,8 +152,7 @@ bool writeWavFile(const std::filesystem::path& path, const WavData& data) {
     WavWriter writer(path, data.channels, data.sampleRate);
     if (!writer.isOpen()) return false;
     writer.write(data.samples.data(), std::uint32_t(data.samples.size() / data.channels));
-    writer.close();
-    return true;
+    return writer.close();
 }
 
 }  // namespace hal

@@ -28,8 +28,10 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     bool isOpen() const { return file_ != nullptr; }
+    // Any thread that owns the writer; a failed write marks the file failed.
     void write(const float* interleaved, std::uint32_t frames);
-    void close();
+    // Fixes the header and closes; false when any write failed.
+    bool close();
     std::uint64_t framesWritten() const { return frames_; }
 
 private:
@@ -37,8 +39,10 @@ private:
     std::uint32_t channels_;
     std::uint32_t sampleRate_;
     std::uint64_t frames_ = 0;
+    bool failed_ = false;
 };
 
+// False when the file cannot be written completely.
 bool writeWavFile(const std::filesystem::path& path, const WavData& data);
 
 }  // namespace hal

@@ -101,6 +101,10 @@ TEST(WavFile, RefusesWhatItCannotRead) {
     std::ofstream(path, std::ios::binary) << pcmFile(8, 1, {1, 2, 3}, false);
     EXPECT_FALSE(readWavFile(path).has_value()) << "8 bit";
     EXPECT_FALSE(writeWavFile(scratch.path() / "no" / "folder.wav", WavData{1, 48000, {0.0f}}));
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(writeWavFile("/dev/full", WavData{1, 48000, std::vector<float>(4096, 0.5f)}))
+            << "a full disk is a failure, not a written file";
+    }
 }
 
 TEST(WavFile, DeviceOutputRecordsToAFileAndAFileFeedsAnInput) {
