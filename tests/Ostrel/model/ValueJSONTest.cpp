@@ -85,6 +85,18 @@ TEST(EnumJSON, RawTextsOnly) {
     EXPECT_EQ(decodingFailure([] { fromJSON<NodeDirection>(json(1)); }), Kind::typeMismatch);
 }
 
+TEST(DeviceRefJSON, BothKeysRequired) {
+    runDecodeTable<DeviceRef>({
+        {"both", R"({"uid":"usb-1","name":"USB Mikro","seen":3})", std::nullopt,
+         [](const DeviceRef& d) { EXPECT_EQ(d, (DeviceRef{"usb-1", "USB Mikro"})); }},
+        {"empty texts", R"({"uid":"","name":""})", std::nullopt, [](const DeviceRef& d) { EXPECT_EQ(d, DeviceRef{}); }},
+        {"no uid", R"({"name":"A"})", Kind::keyNotFound, {}},
+        {"name null", R"({"uid":"a","name":null})", Kind::valueNotFound, {}},
+        {"uid a number", R"({"uid":1,"name":"A"})", Kind::typeMismatch, {}},
+    });
+    EXPECT_EQ(toJSON(DeviceRef{"", ""}), json::parse(R"({"name":"","uid":""})"));
+}
+
 TEST(AudioNodeJSON, DecodeTable) {
     runDecodeTable<AudioNode>({
         {"only the required keys", cardJSON(), std::nullopt, expectDefaults},
