@@ -30,6 +30,14 @@ std::size_t onset(const std::vector<float>& interleaved, std::size_t channels, f
     return SIZE_MAX;
 }
 
+// Index of the last such sample.
+std::size_t lastAbove(const std::vector<float>& interleaved, std::size_t channels, float level) {
+    for (std::size_t i = interleaved.size() / channels; i-- > 0;) {
+        if (std::fabs(interleaved[i * channels]) > level) return i;
+    }
+    return SIZE_MAX;
+}
+
 float peak(const std::vector<float>& interleaved, std::size_t from) {
     float p = 0;
     for (std::size_t i = from; i < interleaved.size(); ++i) p = std::max(p, std::fabs(interleaved[i]));
@@ -51,9 +59,12 @@ TEST(EngineEndToEnd, SineThroughAGainCardArrivesAtItsLevelAfterTheTapLatency) {
     EngineRig r(hal::Clocking::realTime);
     const auto mic = r.device("mic", "Microphone", {1}, {});
     const auto spk = r.device("spk", "Speakers", {}, {2});
-    r.sys->setInputSource(mic, hal::makeSine(1000, 0.5f));
-    r.sys->captureInput(mic, 48000);
-    r.sys->captureOutput(spk, 48000);
+    // Half a second of a 1 kHz tone at 0.5, then silence.
+    std::vector<float> tone(24000 + 48000, 0.0f);
+    for (std::size_t i = 0; i < 24000; ++i) tone[i] = 0.5f * float(std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0));
+    r.sys->setInputSource(mic, hal::makeSampleSource(std::move(tone), 1, false));
+    r.sys->captureInput(mic, 96000);
+    r.sys->captureOutput(spk, 96000);
     r.card(deviceCard("Mic", NodeDirection::input, "mic", true));
     r.card(processorCard("Gain", ProcessorSettings::Gain{-6}));
     r.card(deviceCard("Speakers", NodeDirection::output, "spk"));
@@ -63,22 +74,26 @@ TEST(EngineEndToEnd, SineThroughAGainCardArrivesAtItsLevelAfterTheTapLatency) {
     const auto status = r.engine->apply(r.graph);
     EXPECT_EQ(status.running.size(), 2u);
     EXPECT_TRUE(status.warnings.empty());
-    ASSERT_TRUE(waitForCycles(*r.sys, spk, 40));
+    ASSERT_TRUE(waitForCycles(*r.sys, spk, 90));
     EXPECT_GT(r.engine->audioLoad(), 0.0f) << "callbacks report their load";
     r.engine->stop();
 
     const auto in = r.sys->takeCapturedInput(mic);
     const auto out = r.sys->takeCapturedOutput(spk);
-    const std::size_t inOnset = onset(in, 1, 0.01f);
     const std::size_t outOnset = onset(out, 2, 0.01f);
-    ASSERT_NE(outOnset, SIZE_MAX) << "the sine reaches the speakers";
-    ASSERT_LT(inOnset, 4u);
-    // The tap waits for twice the 512-frame chunk before it delivers, and the
-    // input limiter looks 72 frames ahead; the two device clocks start out of
-    // phase by less than one buffer.
-    const double latency = double(outOnset) - double(inOnset);
+    ASSERT_NE(outOnset, SIZE_MAX) << "the tone reaches the speakers";
+    const std::size_t inEnd = lastAbove(in, 1, 0.01f);
+    const std::size_t outEnd = lastAbove(out, 2, 0.01f);
+    ASSERT_GT(inEnd, 23000u);
+    ASSERT_LT(inEnd, 24000u);
+    ASSERT_LT(outEnd + 1, out.size() / 2) << "the tone's end has come out";
+    // Measured at the tone's end, where the tap runs steadily: it holds
+    // between one and three 512-frame chunks (it primes at two and the
+    // device clocks are out of phase), and the input limiter looks 72
+    // frames ahead.
+    const double latency = double(outEnd) - double(inEnd);
     EXPECT_GE(latency, 512 + 72 - 64);
-    EXPECT_LE(latency, 1024 + 72 + 512 + 64);
+    EXPECT_LE(latency, 1536 + 72 + 64);
 
     const float expected = 0.5f * std::pow(10.0f, -6.0f / 20.0f);
     const float measured = peak(out, (outOnset + 2048) * 2);
