@@ -87,6 +87,7 @@ struct SimulatedSystem::Impl {
     ObjectID defaultInput = 0, defaultOutput = 0;
 
     std::atomic<double> simulatedNowNs{0};
+    std::atomic<std::uint64_t> deviceGeneration{0};  // bumped when the device set changes
     std::mutex advanceMutex;  // one advance() at a time
 
     DeviceRecord* findLocked(ObjectID id) {
@@ -233,6 +234,7 @@ struct SimulatedSystem::Impl {
         }
         const ObjectID id = record.id;
         devices.push_back(std::move(record));
+        deviceGeneration.fetch_add(1, std::memory_order_acq_rel);
         return id;
     }
 
@@ -243,6 +245,7 @@ struct SimulatedSystem::Impl {
         if (it == devices.end()) return nullptr;
         auto device = std::move(it->device);
         devices.erase(it);
+        deviceGeneration.fetch_add(1, std::memory_order_acq_rel);
         changes.push_back({selector::devices, scope::global, kElementMain});
         if (defaultInput == id) {
             defaultInput = fallbackDefaultLocked(true);
@@ -750,23 +753,28 @@ void SimulatedSystem::advance(std::chrono::nanoseconds duration) {
     if (options_.clocking != Clocking::manual) return;
     std::lock_guard serial(impl_->advanceMutex);
     const double target = impl_->simulatedNowNs.load(std::memory_order_acquire) + double(duration.count());
+    std::vector<std::shared_ptr<SimulatedDevice>> all;
+    std::uint64_t generation = ~std::uint64_t(0);
     for (;;) {
-        std::vector<std::shared_ptr<SimulatedDevice>> running;
-        {
+        // Re-read the device set only when it changed (a proc or another
+        // thread may add or remove devices meanwhile).
+        if (const auto now = impl_->deviceGeneration.load(std::memory_order_acquire); now != generation) {
             std::lock_guard lock(impl_->mu);
-            for (const auto& record : impl_->devices)
-                if (record.device->running()) running.push_back(record.device);
+            generation = impl_->deviceGeneration.load(std::memory_order_acquire);
+            all.clear();
+            for (const auto& record : impl_->devices) all.push_back(record.device);
         }
-        std::shared_ptr<SimulatedDevice> next;
+        SimulatedDevice* next = nullptr;
         double nextNs = 0;
-        for (auto& device : running) {
+        for (auto& device : all) {
+            if (!device->running()) continue;
             const double due = device->nextCycleNs();
-            if (!next || due < nextNs) {
-                next = device;
+            if (next == nullptr || due < nextNs) {
+                next = device.get();
                 nextNs = due;
             }
         }
-        if (!next || nextNs > target) break;
+        if (next == nullptr || nextNs > target) break;
         impl_->simulatedNowNs.store(nextNs, std::memory_order_release);
         next->runCycle(std::uint64_t(nextNs));
         next->cycleDone();
