@@ -142,7 +142,13 @@ void EchoCanceller::processBlock() {
             const float c = std::min(micEcho * micEcho / (micEnergy * echoEnergy + 1e-12f), 1.0f);
             coherence_ = 0.1f * c + 0.9f * coherence_;
         }
-        adapt(kMuMin + (kMuMax - kMuMin) * coherence_);
+        // The normalised step treats the whole error as echo of the
+        // reference. When the microphone carries far more than any plausible
+        // echo of it (someone talks while the far end fades out), a full step
+        // fits the filter to the talker and blows it up, so it shrinks.
+        const float plausibleEcho = kEchoHeadroom * refEnergy;
+        const float trust = micEnergy > plausibleEcho ? plausibleEcho / micEnergy : 1.0f;
+        adapt(trust * (kMuMin + (kMuMax - kMuMin) * coherence_));
     }
     ++blockCounter_;
 

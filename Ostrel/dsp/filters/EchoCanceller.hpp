@@ -23,6 +23,8 @@ public:
     static constexpr int kLatency = kB - 1;
     static constexpr float kMuMin = 0.12f;
     static constexpr float kMuMax = 0.7f;
+    // Echo paths up to this energy gain (+6 dB) adapt at the full step.
+    static constexpr float kEchoHeadroom = 4.0f;
 
     // main thread; allocates every buffer.
     EchoCanceller(EchoStatusRef status, double strength, double sampleRate);

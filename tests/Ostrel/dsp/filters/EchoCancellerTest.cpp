@@ -210,6 +210,33 @@ TEST(EchoCanceller, ResidualGainFollowsTheStrength) {
     }
 }
 
+// Someone talks into the microphone while the far end fades to a whisper
+// just above the adaptation threshold. The step must not fit the filter to
+// the talker: the output never grows beyond the microphone, and once the far
+// end is back the learnt echo path still holds.
+TEST(EchoCanceller, TalkerOverAFadingFarEndDoesNotBlowUpTheFilter) {
+    const auto path = filters_test::roomPath(96, 9600, 40, 0.5f, 10);
+    const size_t second = 48000;
+    const auto loud = filters_test::whiteNoise(6 * second, 0.1f, 17);
+    const auto whisper = filters_test::whiteNoise(6 * second, 0.001f, 18);  // -60 dBFS, refPower 1e-6
+    const auto talker = filters_test::whiteNoise(6 * second, 0.05f, 19);
+    std::vector<float> far(6 * second);
+    for (size_t i = 0; i < far.size(); ++i) far[i] = (i >= 3 * second && i < 4 * second) ? whisper[i] : loud[i];
+    auto mic = path.apply(far);
+    const auto echo = mic;
+    for (size_t i = 3 * second; i < 4 * second; ++i) mic[i] += talker[i];
+    const auto input = mic;
+    EchoCanceller aec(nullptr, 0.0, kRate);
+    for (size_t at = 0; at + 480 <= mic.size(); at += 480) aec.process(mic.data() + at, far.data() + at, 480, 1);
+    for (size_t from = 3 * second; from < 4 * second; from += 4800) {
+        const double in = power(input, from, from + 4800);
+        const double out = power(mic, from + 255, from + 4800 + 255);
+        EXPECT_LT(dB(out / in), 1.0) << "at " << from;
+    }
+    const size_t last = 5 * second;
+    EXPECT_GT(dB(power(echo, last, 6 * second - 255) / power(mic, last + 255, 6 * second)), 20.0);
+}
+
 // The reduction report moves only in blocks with reference, echo estimate
 // and microphone; the reference level is written every block.
 TEST(EchoCanceller, ReportHoldsWhenTheReferenceStops) {
