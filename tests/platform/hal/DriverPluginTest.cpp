@@ -172,18 +172,30 @@ TEST_F(DriverPluginTest, CreatePublishesALoopbackDeviceAndRemoveWithdrawsIt) {
     EXPECT_EQ(std::get<std::uint32_t>(value), 0u) << "a virtual device never becomes a default";
 
     // Announced again under a new name: the same device, renamed.
+    int nameChanges = 0, layoutChanges = 0;
+    ListenerToken nameToken = 0, layoutToken = 0;
+    sim.addPropertyListener(device, global(selector::name), {}, [&](auto) { ++nameChanges; }, nameToken);
+    sim.addPropertyListener(device, {selector::streamConfiguration, scope::input}, {}, [&](auto) { ++layoutChanges; },
+                            layoutToken);
     ASSERT_EQ(send(plugin, create(uid, "Podcast")), status::ok);
     EXPECT_EQ(sim.findDevice(uid), device);
     sim.getPropertyData(device, global(selector::name), value);
     EXPECT_EQ(std::get<std::string>(value), "Podcast");
     EXPECT_EQ(deviceListChanges, 1);
+    EXPECT_EQ(nameChanges, 1);
+    EXPECT_EQ(layoutChanges, 0);
+    ASSERT_EQ(send(plugin, create(uid, "Podcast", 4)), status::ok);
+    EXPECT_EQ(nameChanges, 1);
+    EXPECT_EQ(layoutChanges, 1);
+    sim.getPropertyData(device, {selector::streamConfiguration, scope::input}, value);
+    EXPECT_EQ(std::get<StreamConfiguration>(value).bufferChannels, std::vector<std::uint32_t>{4});
 
     ASSERT_EQ(send(plugin, remove(uid)), status::ok);
     EXPECT_EQ(sim.findDevice(uid), 0u);
     EXPECT_EQ(deviceListChanges, 2);
     EXPECT_EQ(send(plugin, remove(uid)), status::ok) << "removing what is gone does nothing";
     EXPECT_EQ(deviceListChanges, 2);
-    EXPECT_EQ(sim.receivedCommands().size(), 4u);
+    EXPECT_EQ(sim.receivedCommands().size(), 5u);
 }
 
 TEST_F(DriverPluginTest, MalformedCommandsAreRefused) {
@@ -251,9 +263,13 @@ TEST_F(DriverPluginTest, UnloadingTheDriverWithdrawsItsDevices) {
     EXPECT_EQ(sim.findDevice("cable-A"), 0u);
 
     ASSERT_EQ(send(lookUp(kBundleID), create("cable-B", "B")), status::ok);
+    int deviceListChanges = 0;
+    ListenerToken token = 0;
+    sim.addPropertyListener(kSystemObject, global(selector::devices), {}, [&](auto) { ++deviceListChanges; }, token);
     std::filesystem::remove_all(bundle);
     sim.reloadPlugins();
     EXPECT_EQ(sim.findDevice("cable-B"), 0u);
+    EXPECT_EQ(deviceListChanges, 1) << "withdrawn devices change the device list";
 }
 
 TEST_F(DriverPluginTest, VirtualDeviceCarriesAudioBetweenPrograms) {
