@@ -111,7 +111,7 @@ GraphDocument GraphDocument::fromJSON(std::string_view bytes) {
     Json json;
     try {
         json = Json::parse(bytes.begin(), bytes.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax errors, and numbers beyond a double
         throw DecodingError(DecodingError::Kind::dataCorrupted, {},
                             std::string("The given data was not valid JSON: ") + e.what());
     }

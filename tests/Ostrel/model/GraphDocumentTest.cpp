@@ -249,6 +249,8 @@ TEST(GraphDocumentReader, Table) {
              EXPECT_EQ(d.activeMixerLayout, fixedUUID(77));
          }},
         {"not JSON", "{\"graph\":", Kind::dataCorrupted, {}},
+        {"not UTF-8", "{" + graph + ",\"positions\":[],\"x\":\"\xC3\x28\"}", Kind::dataCorrupted, {}},
+        {"number beyond a double", "{" + graph + R"(,"positions":[)" + idJSON(1) + ",[1e400,0]]}", Kind::dataCorrupted, {}},
         {"not an object", "[]", Kind::typeMismatch, {}},
         {"no positions", "{" + graph + "}", Kind::keyNotFound, {}},
         {"no graph", R"({"positions":[]})", Kind::keyNotFound, {}},
