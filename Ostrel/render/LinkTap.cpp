@@ -59,14 +59,18 @@ bool LinkTap::read(float* dst, int frames, int channels) {
     }
 
     const int n = std::min(frames, kTempFrames);
-    const uint32_t got = rt_ring_read(ring_, temp_.data(), static_cast<uint32_t>(n));
+    // With matching layouts the ring copies straight into dst; the
+    // conversion buffer is only needed to change the channel count.
+    const bool direct = channels == sourceChannels_;
+    float* landing = direct ? dst : temp_.data();
+    const uint32_t got = rt_ring_read(ring_, landing, static_cast<uint32_t>(n));
     if (got < static_cast<uint32_t>(n)) {
-        std::fill(temp_.begin() + static_cast<std::ptrdiff_t>(got) * sourceChannels_,
-                  temp_.begin() + static_cast<std::ptrdiff_t>(n) * sourceChannels_, 0.0f);
+        std::fill(landing + static_cast<std::ptrdiff_t>(got) * sourceChannels_,
+                  landing + static_cast<std::ptrdiff_t>(n) * sourceChannels_, 0.0f);
         primed_ = false;
         underruns_.fetch_add(1, std::memory_order_relaxed);
     }
-    ChannelMixer::convert(temp_.data(), sourceChannels_, dst, channels, n);
+    if (!direct) ChannelMixer::convert(temp_.data(), sourceChannels_, dst, channels, n);
     replaceNonFinite(dst, n * channels);
     return true;
 }

@@ -176,6 +176,19 @@ TEST_F(TapFixture, ConvertsToTheOutputLayout) {
     EXPECT_EQ(mono[1], -0.5f);
 }
 
+TEST_F(TapFixture, UnderrunThroughAConversionIsSilentToo) {
+    make(1, 2);
+    produce(4);
+    std::vector<float> stereo(8, -7.0f);
+    ASSERT_TRUE(tap->read(stereo.data(), 2, 2));
+    ASSERT_TRUE(tap->read(stereo.data() + 4, 2, 2));
+    stereo.assign(8, -7.0f);
+    produce(1);
+    ASSERT_TRUE(tap->read(stereo.data(), 4, 2));  // primed, one frame left
+    EXPECT_EQ(stereo, (std::vector<float>{5, 5, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(tap->primed());
+}
+
 TEST(LinkTapDeathTest, NoChannelsIsFatal) {
     EXPECT_DEATH({ LinkTap tap(0, 512); }, "");
 }
