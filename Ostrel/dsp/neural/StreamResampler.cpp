@@ -19,7 +19,7 @@ StreamResampler::StreamResampler(int inRate, int outRate)
       passthrough_(inRate == outRate),
       q_(inRate / outRate),
       r_(inRate % outRate),
-      ring_(new float[kRingSize]()) {
+      ring_(new float[2 * kRingSize]()) {
     if (passthrough_) return;
 
     const int L = lookaheadFor(inRate, outRate);
@@ -53,20 +53,37 @@ float StreamResampler::pull() {
     if (passthrough_) {
         y = ring_[static_cast<size_t>(index_ & mask)];
     } else {
-        const int64_t scaled = rem_ * kPhases;
-        const int phase = static_cast<int>(scaled / outRate_);
-        const float frac = static_cast<float>(scaled % outRate_) / static_cast<float>(outRate_);
+        // rem·512 stays below 2^31 for every rate up to 4 MHz, so 32-bit
+        // division (far cheaper than 64-bit) is exact here.
+        const int scaled = static_cast<int>(rem_) * kPhases;
+        const int phase = scaled / outRate_;
+        const float frac = static_cast<float>(scaled - phase * outRate_) / static_cast<float>(outRate_);
         const float* t0 = tableRow(phase);
         const float* t1 = tableRow(phase + 1);
         // The first taps lie before the first pushed sample while the stream
         // starts; masking wraps those negative positions onto the zeroed ring.
-        const int64_t first = index_ - lookahead_ + 1;
-        float acc = 0.0f;
-        for (int k = 0; k < taps_; ++k) {
-            const float c = t0[k] + frac * (t1[k] - t0[k]);
-            acc += ring_[static_cast<size_t>((first + k) & mask)] * c;
+        const float* x = ring_.get() + ((index_ - lookahead_ + 1) & mask);
+        // Σ x·(t0 + frac·(t1 − t0)) as two dot products in independent
+        // partial sums, which the compiler can keep in vector registers.
+        constexpr int kLanes = 8;
+        float s0[kLanes] = {}, s1[kLanes] = {};
+        int k = 0;
+        for (; k + kLanes <= taps_; k += kLanes) {
+            for (int j = 0; j < kLanes; ++j) {
+                s0[j] += x[k + j] * t0[k + j];
+                s1[j] += x[k + j] * t1[k + j];
+            }
         }
-        y = acc;
+        float a0 = 0.0f, a1 = 0.0f;
+        for (; k < taps_; ++k) {
+            a0 += x[k] * t0[k];
+            a1 += x[k] * t1[k];
+        }
+        for (int j = 0; j < kLanes; ++j) {
+            a0 += s0[j];
+            a1 += s1[j];
+        }
+        y = a0 + frac * (a1 - a0);
     }
     index_ += q_;
     rem_ += r_;

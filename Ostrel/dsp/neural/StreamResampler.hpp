@@ -24,7 +24,11 @@ public:
 
     // audio thread; wait-free.
     void push(float x) {
-        ring_[static_cast<size_t>(inCount_ & (kRingSize - 1))] = x;
+        // Each sample is stored twice, a ring apart, so that every window of
+        // taps can be read as one contiguous run.
+        const auto i = static_cast<size_t>(inCount_ & (kRingSize - 1));
+        ring_[i] = x;
+        ring_[i + kRingSize] = x;
         ++inCount_;
     }
     // audio thread; wait-free.
@@ -49,7 +53,7 @@ private:
     int q_;
     int r_;
     std::unique_ptr<float[]> table_;
-    std::unique_ptr<float[]> ring_;
+    std::unique_ptr<float[]> ring_;  // 2·kRingSize: the ring and its mirror
     int64_t inCount_ = 0;
     int64_t index_ = 0;
     int64_t rem_ = 0;
