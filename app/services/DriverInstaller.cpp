@@ -4,20 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 #include "app/services/DriverReload.hpp"
+#include "platform/hal/DriverBundle.hpp"
+#include "platform/hal/SimulatedSystem.hpp"
 
 namespace velorin {
 namespace {
 
-constexpr qint64 kMaxPlistBytes = 1 << 20;
-
-
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-// Reads a top-level value that is not wanted, whatever its shape.
-void skipValue(QXmlStreamReader& xml) { xml.skipCurrentElement(); }
 
 }  // namespace
 
@@ -38,12 +33,9 @@ QString DriverInstaller::InstallError::errorDescription() const {
 // ---- locations
 
 QString DriverInstaller::installedURL() {
-    static const QString path = [] {
-        const QByteArray folder = qgetenv("VELORIN_HAL_PLUGIN_DIR");
-        const QString base = folder.isEmpty() ? QStringLiteral("/usr/local/lib/velorin/hal-plugins")
-                                              : QFile::decodeName(folder);
-        return QDir(base).filePath(QStringLiteral("Velorin.driver"));
-    }();
+    // The folder the simulated audio system loads its plug-ins from.
+    static const QString path = QFile::decodeName(
+        (hal::defaultPluginFolder() / std::string(hal::kDriverBundleFolderName)).string().c_str());
     return path;
 }
 
@@ -92,35 +84,10 @@ bool DriverInstaller::hasSource() const {
 // ---- bundle information
 
 std::optional<DriverInstaller::BundleInfo> DriverInstaller::readBundleInfo(const QString& bundlePath) {
-    QFile file(QDir(bundlePath).filePath(QStringLiteral("Contents/Info.plist")));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPlistBytes) return std::nullopt;
-    QXmlStreamReader xml(file.read(kMaxPlistBytes));
-
-    if (!xml.readNextStartElement() || xml.name() != u"plist") return std::nullopt;
-    if (!xml.readNextStartElement() || xml.name() != u"dict") return std::nullopt;
-
-    std::optional<QString> identifier;
-    bool identifierIsText = false;
-    QString version;
-    while (xml.readNextStartElement()) {
-        if (xml.name() != u"key") return std::nullopt;
-        const QString key = xml.readElementText();
-        if (xml.hasError() || !xml.readNextStartElement()) return std::nullopt;
-        const bool isText = xml.name() == u"string";
-        if (key == u"CFBundleIdentifier") {
-            identifierIsText = isText;
-            identifier = isText ? xml.readElementText() : QString();
-            if (!isText) skipValue(xml);
-        } else if (key == u"CFBundleVersion") {
-            version = isText ? xml.readElementText() : QString();
-            if (!isText) skipValue(xml);
-        } else {
-            skipValue(xml);
-        }
-        if (xml.hasError()) return std::nullopt;
-    }
-    if (xml.hasError() || !identifier || !identifierIsText) return std::nullopt;
-    return BundleInfo{*identifier, version};
+    // The audio system reads bundles the same way; one reader for both.
+    const auto info = hal::readDriverBundleInfo(QFile::encodeName(bundlePath).toStdString());
+    if (!info) return std::nullopt;
+    return BundleInfo{QString::fromStdString(info->identifier), QString::fromStdString(info->version)};
 }
 
 // ---- state

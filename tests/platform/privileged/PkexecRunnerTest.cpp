@@ -71,6 +71,8 @@ struct ExitCase {
     std::string message;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
 class RunnerExit : public Runner, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(RunnerExit, MapsTheLaunchersExit) {

@@ -51,6 +51,8 @@ struct RefreshCase {
     State expected;
 };
 
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
+
 void make(const QString& path, const Copy& copy) {
     switch (copy.shape) {
         case Copy::absent: break;
@@ -112,6 +114,8 @@ struct InfoCase {
     QString body;  // inside the top-level dict
     std::optional<DriverInstaller::BundleInfo> expected;
 };
+
+void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
 
 class BundleInfoTable : public ::testing::TestWithParam<InfoCase> {};
 
@@ -215,6 +219,8 @@ struct FailureCase {
     Kind kind;
     QString text;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class InstallerFailure : public InstallerRun, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 
 #include "app/services/DriverInstaller.hpp"
+#include "app/services/DriverReload.hpp"
+#include "platform/hal/DriverBundle.hpp"
+#include "platform/hal/SimulatedSystem.hpp"
 #include "tests/app/services/installer/BundleFixture.hpp"
 
 using velorin::DriverInstaller;
@@ -161,6 +164,32 @@ TEST_F(DriverScript, LauncherThatCannotStartIsAFailure) {
                            {});
     EXPECT_THROW(broken.install(), DriverInstaller::InstallError);
     EXPECT_FALSE(QFileInfo::exists(installed));
+}
+
+TEST_F(DriverScript, ShippedBundleLoadsInTheAudioSystemAfterInstall) {
+    const QString shipped = QStringLiteral(VELORIN_RESOURCES_DIR "/Velorin.driver");
+    const auto info = DriverInstaller::readBundleInfo(shipped);
+    ASSERT_TRUE(info) << "the build generates the bundle";
+    EXPECT_EQ(info->identifier, QString::fromUtf8(hal::driverBundleIdentifier().data(),
+                                                  static_cast<int>(hal::driverBundleIdentifier().size())));
+    if (geteuid() != 0) GTEST_SKIP() << "the script sets root as owner";
+
+    const QString plugins = dir.filePath("hal-plugins");
+    hal::SimulatedSystemOptions options;
+    options.clocking = hal::Clocking::manual;
+    options.pluginFolder = QFile::encodeName(plugins).toStdString();
+    auto simulated = std::make_shared<hal::SimulatedSystem>(options);
+    hal::ScopedSystem scoped(simulated);
+    const std::string halID(hal::driverBundleIdentifier());
+    ASSERT_EQ(simulated->pluginObject(halID), 0u);
+
+    DriverInstaller installer({shipped, plugins + "/Velorin.driver"},
+                              std::make_shared<PkexecRunner>(launcher.toStdString()), velorin::defaultPluginReload());
+    installer.install();
+    EXPECT_EQ(installer.state(), DriverInstaller::State::upToDate);
+    EXPECT_NE(simulated->pluginObject(halID), 0u) << "the reload found the new bundle";
+    installer.uninstall();
+    EXPECT_EQ(simulated->pluginObject(halID), 0u);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct FeedCase {
     std::optional<QString> version;
 };
 
+void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
+
 class FeedVersion : public ::testing::TestWithParam<FeedCase> {};
 
 TEST_P(FeedVersion, FirstShortVersionElseVersion) {
@@ -74,6 +76,8 @@ struct FeedAnswerCase {
     std::optional<QString> latest;
     std::optional<QString> problem;
 };
+
+void PrintTo(const FeedAnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class FeedAnswer : public Status, public ::testing::WithParamInterface<FeedAnswerCase> {};
 

@@ -51,6 +51,8 @@ struct MissingNotesCase {
     bool advances;
 };
 
+void PrintTo(const MissingNotesCase& c, std::ostream* os) { *os << c.name; }
+
 class MissingNotes : public Checker, public ::testing::WithParamInterface<MissingNotesCase> {};
 
 TEST_P(MissingNotes, AdvanceOnlyWhenTheServiceAnswers) {
@@ -99,6 +101,8 @@ struct OfferCase {
     bool automaticOffers;
     const char* userAlert;  // nullptr: the user is offered the release
 };
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
 
 class Offer : public Checker, public ::testing::WithParamInterface<OfferCase> {};
 
