@@ -33,16 +33,19 @@ Patch makePatch() {
         return n.id;
     };
     for (int i = 0; i < 60; ++i)
-        p.sources.push_back(add(NodeKind::hardwareDevice, NodeDirection::input, std::nullopt, "hw-in-" + std::to_string(i)));
+        p.sources.push_back(
+            add(NodeKind::hardwareDevice, NodeDirection::input, std::nullopt, "hw-in-" + std::to_string(i)));
     for (int i = 0; i < 20; ++i)
-        p.sources.push_back(add(NodeKind::virtualChannel, NodeDirection::input, std::nullopt, "vdev-" + std::to_string(i)));
+        p.sources.push_back(
+            add(NodeKind::virtualChannel, NodeDirection::input, std::nullopt, "vdev-" + std::to_string(i)));
     const ProcessorSettings kinds[] = {ProcessorSettings::defaultCompressor(), ProcessorSettings::defaultLimiter(),
                                        ProcessorSettings::defaultHighPass(), ProcessorSettings::defaultDucking(),
                                        ProcessorSettings(ProcessorSettings::Gain{-3.5})};
     std::vector<NodeID> earlier = p.sources;
     for (int layer = 0; layer < 12; ++layer) {
         std::vector<NodeID> made;
-        for (int i = 0; i < 30; ++i) made.push_back(add(NodeKind::processor, NodeDirection::both, kinds[(layer + i) % 5], std::nullopt));
+        for (int i = 0; i < 30; ++i)
+            made.push_back(add(NodeKind::processor, NodeDirection::both, kinds[(layer + i) % 5], std::nullopt));
         for (const auto& id : made) {
             for (int k = 0, n = 1 + static_cast<int>(rng() % 3); k < n; ++k) {
                 const NodeID& from = earlier[rng() % earlier.size()];
@@ -56,7 +59,8 @@ Patch makePatch() {
         p.processors.insert(p.processors.end(), made.begin(), made.end());
     }
     for (int i = 0; i < 40; ++i)
-        p.outputs.push_back(add(NodeKind::hardwareDevice, NodeDirection::output, std::nullopt, "hw-out-" + std::to_string(i)));
+        p.outputs.push_back(
+            add(NodeKind::hardwareDevice, NodeDirection::output, std::nullopt, "hw-out-" + std::to_string(i)));
     for (int i = 0; i < 20; ++i)
         p.outputs.push_back(add(NodeKind::virtualChannel, NodeDirection::output, std::nullopt,
                                 i < 10 ? "vdev-" + std::to_string(i) : "vout-" + std::to_string(i)));
@@ -96,7 +100,7 @@ void BM_WouldCreateLoopNoRoute(benchmark::State& state) {
     const auto& p = patch();
     std::size_t i = 0;
     for (auto _ : state) {
-        const NodeID& from = p.processors[i % 30];        // first layer
+        const NodeID& from = p.processors[i % 30];  // first layer
         const NodeID& to = p.sources[i++ % p.sources.size()];
         benchmark::DoNotOptimize(p.doc.graph.wouldCreateLoop(to, from));
     }

@@ -9,10 +9,14 @@ namespace {
 
 std::string_view kindName(DecodingError::Kind kind) noexcept {
     switch (kind) {
-        case DecodingError::Kind::typeMismatch: return "typeMismatch";
-        case DecodingError::Kind::valueNotFound: return "valueNotFound";
-        case DecodingError::Kind::keyNotFound: return "keyNotFound";
-        case DecodingError::Kind::dataCorrupted: return "dataCorrupted";
+        case DecodingError::Kind::typeMismatch:
+            return "typeMismatch";
+        case DecodingError::Kind::valueNotFound:
+            return "valueNotFound";
+        case DecodingError::Kind::keyNotFound:
+            return "keyNotFound";
+        case DecodingError::Kind::dataCorrupted:
+            return "dataCorrupted";
     }
     return "decodingError";
 }
@@ -66,12 +70,18 @@ std::string_view typeName(const Json& value) noexcept {
     if (value.is_number_float()) return "a floating-point number";
     if (value.is_number()) return "an integer";
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
-        default: return "an unsupported value";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a boolean";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -101,7 +111,8 @@ const Json* optionalMember(const Json& object, std::string_view key) {
 const Json& requiredMember(const Json& object, std::string_view key, const Path& path) {
     auto it = object.find(key);
     if (it == object.end())
-        fail(DecodingError::Kind::keyNotFound, path / key, "No value for the required key \"" + std::string(key) + "\".");
+        fail(DecodingError::Kind::keyNotFound, path / key,
+             "No value for the required key \"" + std::string(key) + "\".");
     if (it->is_null())
         fail(DecodingError::Kind::valueNotFound, path / key, "The required key \"" + std::string(key) + "\" is null.");
     return *it;

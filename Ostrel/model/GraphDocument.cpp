@@ -61,7 +61,10 @@ Json encodePairs(const std::map<Key, Value>& map, std::string_view name) {
 
 }  // namespace
 
-template <> MixerLayout fromJSON<MixerLayout>(const Json& json) { return decodeMixerLayout(json, {}); }
+template <>
+MixerLayout fromJSON<MixerLayout>(const Json& json) {
+    return decodeMixerLayout(json, {});
+}
 
 Json GraphDocument::toJSONValue() const {
     Json layouts = Json::array();

@@ -136,9 +136,21 @@ AudioGraph decodeAudioGraph(const Json& json, const Path& path) {
 
 }  // namespace coding
 
-template <> Connection fromJSON<Connection>(const Json& json) { return coding::decodeConnection(json, {}); }
-template <> GraphSection fromJSON<GraphSection>(const Json& json) { return coding::decodeGraphSection(json, {}); }
-template <> MuteSwitch fromJSON<MuteSwitch>(const Json& json) { return coding::decodeMuteSwitch(json, {}); }
-template <> AudioGraph fromJSON<AudioGraph>(const Json& json) { return coding::decodeAudioGraph(json, {}); }
+template <>
+Connection fromJSON<Connection>(const Json& json) {
+    return coding::decodeConnection(json, {});
+}
+template <>
+GraphSection fromJSON<GraphSection>(const Json& json) {
+    return coding::decodeGraphSection(json, {});
+}
+template <>
+MuteSwitch fromJSON<MuteSwitch>(const Json& json) {
+    return coding::decodeMuteSwitch(json, {});
+}
+template <>
+AudioGraph fromJSON<AudioGraph>(const Json& json) {
+    return coding::decodeAudioGraph(json, {});
+}
 
 }  // namespace ostrel

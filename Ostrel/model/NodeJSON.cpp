@@ -33,8 +33,7 @@ Json toJSON(const AudioNode& node) {
     json["kind"] = toJSON(node.kind);
     json["direction"] = toJSON(node.direction);
     if (node.boundAppBundleID) json["boundAppBundleID"] = *node.boundAppBundleID;
-    if (node.processor)
-        json["processor"] = coding::encodingAt("processor", [&] { return toJSON(*node.processor); });
+    if (node.processor) json["processor"] = coding::encodingAt("processor", [&] { return toJSON(*node.processor); });
     if (node.deviceUID) json["deviceUID"] = *node.deviceUID;
     if (node.sectionID) json["sectionID"] = toJSON(*node.sectionID);
     json["inputLimiter"] = node.inputLimiter;
@@ -53,8 +52,9 @@ Json toJSON(const Point& point) {
 }
 
 Json toJSON(const Rect& rect) {
-    return Json::array({coding::encodingAt("[0]", [&] { return toJSON(rect.origin); }),
-                        coding::encodingAt("[1]", [&] { return toJSON(Point{rect.size.width, rect.size.height}); })});
+    return Json::array({coding::encodingAt("[0]", [&] { return toJSON(rect.origin); }), coding::encodingAt("[1]", [&] {
+                            return toJSON(Point{rect.size.width, rect.size.height});
+                        })});
 }
 
 namespace coding {
@@ -65,7 +65,8 @@ SectionID decodeSectionID(const Json& json, const Path& path) { return SectionID
 NodeKind decodeNodeKind(const Json& json, const Path& path) {
     const std::string text = readString(json, path);
     auto kind = nodeKindFromRawText(text);
-    if (!kind) fail(DecodingError::Kind::dataCorrupted, path, "Cannot initialize NodeKind from invalid String value " + text);
+    if (!kind)
+        fail(DecodingError::Kind::dataCorrupted, path, "Cannot initialize NodeKind from invalid String value " + text);
     return *kind;
 }
 
@@ -73,7 +74,8 @@ NodeDirection decodeNodeDirection(const Json& json, const Path& path) {
     const std::string text = readString(json, path);
     auto direction = nodeDirectionFromRawText(text);
     if (!direction)
-        fail(DecodingError::Kind::dataCorrupted, path, "Cannot initialize NodeDirection from invalid String value " + text);
+        fail(DecodingError::Kind::dataCorrupted, path,
+             "Cannot initialize NodeDirection from invalid String value " + text);
     return *direction;
 }
 
@@ -93,7 +95,8 @@ AudioNode decodeAudioNode(const Json& json, const Path& path) {
     node.name = readString(requiredMember(json, "name", path), path / "name");
     node.kind = decodeNodeKind(requiredMember(json, "kind", path), path / "kind");
     if (auto* v = optionalMember(json, "direction")) node.direction = decodeNodeDirection(*v, path / "direction");
-    if (auto* v = optionalMember(json, "boundAppBundleID")) node.boundAppBundleID = readString(*v, path / "boundAppBundleID");
+    if (auto* v = optionalMember(json, "boundAppBundleID"))
+        node.boundAppBundleID = readString(*v, path / "boundAppBundleID");
     if (auto* v = optionalMember(json, "processor")) node.processor = decodeProcessorSettings(*v, path / "processor");
     if (auto* v = optionalMember(json, "deviceUID")) node.deviceUID = readString(*v, path / "deviceUID");
     if (auto* v = optionalMember(json, "sectionID")) node.sectionID = decodeSectionID(*v, path / "sectionID");
@@ -113,14 +116,16 @@ AudioNode decodeAudioNode(const Json& json, const Path& path) {
 Point decodePoint(const Json& json, const Path& path) {
     expectArray(json, path);
     if (json.size() < 2)
-        fail(DecodingError::Kind::valueNotFound, path, "Expected two numbers but found " + std::to_string(json.size()) + ".");
+        fail(DecodingError::Kind::valueNotFound, path,
+             "Expected two numbers but found " + std::to_string(json.size()) + ".");
     return Point{readDouble(json[0], path[0]), readDouble(json[1], path[1])};
 }
 
 Rect decodeRect(const Json& json, const Path& path) {
     expectArray(json, path);
     if (json.size() < 2)
-        fail(DecodingError::Kind::valueNotFound, path, "Expected origin and size but found " + std::to_string(json.size()) + " elements.");
+        fail(DecodingError::Kind::valueNotFound, path,
+             "Expected origin and size but found " + std::to_string(json.size()) + " elements.");
     const Point origin = decodePoint(json[0], path[0]);
     const Point size = decodePoint(json[1], path[1]);
     return Rect{origin, Size{size.x, size.y}};
@@ -128,13 +133,37 @@ Rect decodeRect(const Json& json, const Path& path) {
 
 }  // namespace coding
 
-template <> NodeID fromJSON<NodeID>(const Json& json) { return coding::decodeNodeID(json, {}); }
-template <> SectionID fromJSON<SectionID>(const Json& json) { return coding::decodeSectionID(json, {}); }
-template <> NodeKind fromJSON<NodeKind>(const Json& json) { return coding::decodeNodeKind(json, {}); }
-template <> NodeDirection fromJSON<NodeDirection>(const Json& json) { return coding::decodeNodeDirection(json, {}); }
-template <> DeviceRef fromJSON<DeviceRef>(const Json& json) { return coding::decodeDeviceRef(json, {}); }
-template <> AudioNode fromJSON<AudioNode>(const Json& json) { return coding::decodeAudioNode(json, {}); }
-template <> Point fromJSON<Point>(const Json& json) { return coding::decodePoint(json, {}); }
-template <> Rect fromJSON<Rect>(const Json& json) { return coding::decodeRect(json, {}); }
+template <>
+NodeID fromJSON<NodeID>(const Json& json) {
+    return coding::decodeNodeID(json, {});
+}
+template <>
+SectionID fromJSON<SectionID>(const Json& json) {
+    return coding::decodeSectionID(json, {});
+}
+template <>
+NodeKind fromJSON<NodeKind>(const Json& json) {
+    return coding::decodeNodeKind(json, {});
+}
+template <>
+NodeDirection fromJSON<NodeDirection>(const Json& json) {
+    return coding::decodeNodeDirection(json, {});
+}
+template <>
+DeviceRef fromJSON<DeviceRef>(const Json& json) {
+    return coding::decodeDeviceRef(json, {});
+}
+template <>
+AudioNode fromJSON<AudioNode>(const Json& json) {
+    return coding::decodeAudioNode(json, {});
+}
+template <>
+Point fromJSON<Point>(const Json& json) {
+    return coding::decodePoint(json, {});
+}
+template <>
+Rect fromJSON<Rect>(const Json& json) {
+    return coding::decodeRect(json, {});
+}
 
 }  // namespace ostrel

@@ -16,7 +16,9 @@ using PS = ProcessorSettings;
 // Parameters in their fixed order, each bound to its key once, so the writer
 // and the reader cannot disagree.
 template <class F>
-void forEachParameter(PS::Gain& c, F&& f) { f("db", c.db); }
+void forEachParameter(PS::Gain& c, F&& f) {
+    f("db", c.db);
+}
 template <class F>
 void forEachParameter(PS::Limiter& c, F&& f) {
     f("ceilingDB", c.ceilingDB);
@@ -31,20 +33,30 @@ void forEachParameter(PS::Compressor& c, F&& f) {
     f("makeupDB", c.makeupDB);
 }
 template <class F>
-void forEachParameter(PS::HighPass& c, F&& f) { f("frequencyHz", c.frequencyHz); }
+void forEachParameter(PS::HighPass& c, F&& f) {
+    f("frequencyHz", c.frequencyHz);
+}
 template <class F>
 void forEachParameter(PS::NoiseGate& c, F&& f) {
     f("thresholdDB", c.thresholdDB);
     f("releaseMs", c.releaseMs);
 }
 template <class F>
-void forEachParameter(PS::NoiseReduction& c, F&& f) { f("strength", c.strength); }
+void forEachParameter(PS::NoiseReduction& c, F&& f) {
+    f("strength", c.strength);
+}
 template <class F>
-void forEachParameter(PS::RNNoise& c, F&& f) { f("strength", c.strength); }
+void forEachParameter(PS::RNNoise& c, F&& f) {
+    f("strength", c.strength);
+}
 template <class F>
-void forEachParameter(PS::EchoCancellation& c, F&& f) { f("strength", c.strength); }
+void forEachParameter(PS::EchoCancellation& c, F&& f) {
+    f("strength", c.strength);
+}
 template <class F>
-void forEachParameter(PS::MonoToStereo& c, F&& f) { f("mode", c.mode); }
+void forEachParameter(PS::MonoToStereo& c, F&& f) {
+    f("mode", c.mode);
+}
 template <class F>
 void forEachParameter(PS::Ducking& c, F&& f) {
     f("thresholdDB", c.thresholdDB);
@@ -54,7 +66,9 @@ void forEachParameter(PS::Ducking& c, F&& f) {
     f("includePriority", c.includePriority);
 }
 template <class F>
-void forEachParameter(PS::Effects& c, F&& f) { f("_0", c.set); }
+void forEachParameter(PS::Effects& c, F&& f) {
+    f("_0", c.set);
+}
 
 Json encodeParameter(double v) { return coding::writeNumber(v); }
 Json encodeParameter(std::int64_t v) { return Json(v); }
@@ -93,8 +107,8 @@ Json toJSON(const ProcessorSettings& settings) {
     std::visit(
         [&](auto c) {
             forEachParameter(c, [&](std::string_view key, const auto& member) {
-                parameters[std::string(key)] =
-                    coding::encodingAt(std::string(name) + "." + std::string(key), [&] { return encodeParameter(member); });
+                parameters[std::string(key)] = coding::encodingAt(std::string(name) + "." + std::string(key),
+                                                                  [&] { return encodeParameter(member); });
             });
         },
         settings.value);
@@ -127,9 +141,13 @@ EffectSet decodeEffectSet(const Json& json, const Path& path) { return EffectSet
 
 }  // namespace coding
 
-template <> ProcessorSettings fromJSON<ProcessorSettings>(const Json& json) {
+template <>
+ProcessorSettings fromJSON<ProcessorSettings>(const Json& json) {
     return coding::decodeProcessorSettings(json, {});
 }
-template <> EffectSet fromJSON<EffectSet>(const Json& json) { return coding::decodeEffectSet(json, {}); }
+template <>
+EffectSet fromJSON<EffectSet>(const Json& json) {
+    return coding::decodeEffectSet(json, {});
+}
 
 }  // namespace ostrel

@@ -96,8 +96,8 @@ TEST(Connect, ChecksInTheirFixedOrder) {
         if (c.expected) {
             EXPECT_EQ(g, before);
         } else {
-            auto stored = g.findConnection(Connection(nid(static_cast<std::uint8_t>(c.from)),
-                                                      nid(static_cast<std::uint8_t>(c.to)), c.port));
+            auto stored = g.findConnection(
+                Connection(nid(static_cast<std::uint8_t>(c.from)), nid(static_cast<std::uint8_t>(c.to)), c.port));
             ASSERT_TRUE(stored);
             EXPECT_TRUE(stored->sameAttributes(Connection(stored->from, stored->to, c.port, 0, false, std::nullopt)));
             EXPECT_EQ(g.connections.size(), before.connections.size() + 1);
@@ -129,7 +129,8 @@ protected:
         g.addNode(card(static_cast<std::uint8_t>(n), kind, dir, std::nullopt, std::move(device)));
     }
     void cable(int from, int to, std::int64_t port = 0) {
-        g.connections.insert(Connection(nid(static_cast<std::uint8_t>(from)), nid(static_cast<std::uint8_t>(to)), port));
+        g.connections.insert(
+            Connection(nid(static_cast<std::uint8_t>(from)), nid(static_cast<std::uint8_t>(to)), port));
     }
     AudioGraph g;
 };
@@ -311,13 +312,13 @@ TEST(GraphActivity, BoundCardsAndSections) {
         n.sectionID = section;
         return n;
     };
-    g.addNode(bound(card(1, hw, in), std::nullopt, std::nullopt));      // free
-    g.addNode(bound(card(2, proc, both), "org.chat", std::nullopt));     // bound to chat
-    g.addNode(bound(card(3, proc, both), std::nullopt, sid(1)));         // in the game section
-    g.addNode(bound(card(4, proc, both), "org.chat", sid(1)));           // both bindings
-    g.addNode(bound(card(5, proc, both), std::nullopt, sid(2)));         // section without binding
-    g.addNode(bound(card(6, proc, both), std::nullopt, sid(9)));         // section that does not exist
-    g.addNode(bound(card(7, proc, both), "", std::nullopt));             // empty binding matches nothing
+    g.addNode(bound(card(1, hw, in), std::nullopt, std::nullopt));    // free
+    g.addNode(bound(card(2, proc, both), "org.chat", std::nullopt));  // bound to chat
+    g.addNode(bound(card(3, proc, both), std::nullopt, sid(1)));      // in the game section
+    g.addNode(bound(card(4, proc, both), "org.chat", sid(1)));        // both bindings
+    g.addNode(bound(card(5, proc, both), std::nullopt, sid(2)));      // section without binding
+    g.addNode(bound(card(6, proc, both), std::nullopt, sid(9)));      // section that does not exist
+    g.addNode(bound(card(7, proc, both), "", std::nullopt));          // empty binding matches nothing
     g.addNode(bound(card(8, hw, out), std::nullopt, std::nullopt));
     g.addSection(GraphSection{sid(1), "Game", "org.game", std::nullopt});
     g.addSection(GraphSection{sid(2), "Free", std::nullopt, std::nullopt});

@@ -55,10 +55,11 @@ TEST(AudioNodeValue, Ports) {
         int count;
     };
     const std::vector<Case> cases{
-        {PS::defaultEchoCancellation(), 2}, {PS::defaultDucking(), 2}, {std::nullopt, 1}, {PS::defaultLimiter(), 1},
-        {PS(PS::Effects{}), 1},             {PS::defaultMonoToStereo(), 1},
+        {PS::defaultEchoCancellation(), 2}, {PS::defaultDucking(), 2}, {std::nullopt, 1},
+        {PS::defaultLimiter(), 1},          {PS(PS::Effects{}), 1},    {PS::defaultMonoToStereo(), 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(card(1, NodeKind::processor, NodeDirection::both, c.processor).inputPortCount(), c.count);
+    for (const auto& c : cases)
+        EXPECT_EQ(card(1, NodeKind::processor, NodeDirection::both, c.processor).inputPortCount(), c.count);
     const AudioNode inCard = card(1, NodeKind::hardwareDevice, NodeDirection::input);
     const AudioNode outCard = card(1, NodeKind::hardwareDevice, NodeDirection::output);
     EXPECT_FALSE(inCard.hasInputPort());
@@ -81,8 +82,12 @@ TEST(AudioNodeValue, EqualityAndHashCoverEveryMember) {
         [](AudioNode& n) { n.inputLimiter = false; },
         [](AudioNode& n) { n.gainDB = 0.5; },
         [](AudioNode& n) { n.muted = true; },
-        [](AudioNode& n) { n.fallbackDevices.push_back({"a", "A"}); },
-        [](AudioNode& n) { n.lastDevice = DeviceRef{"a", "A"}; },
+        [](AudioNode& n) {
+            n.fallbackDevices.push_back({"a", "A"});
+        },
+        [](AudioNode& n) {
+            n.lastDevice = DeviceRef{"a", "A"};
+        },
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
         AudioNode other = base;

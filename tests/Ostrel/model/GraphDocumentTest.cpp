@@ -180,9 +180,9 @@ TEST(GraphDocumentWriter, NonFiniteNumbersFailTheWholeWrite) {
     };
     const std::vector<Case> cases{
         {"position", [](GraphDocument& d) { d.positions[nid(1)].y = std::nan(""); }, "positions[1][1]"},
-        {"frame size", [](GraphDocument& d) { d.sectionFrames[sid(1)].size.width = HUGE_VAL; }, "sectionFrames[1][1][0]"},
-        {"card gain",
-         [](GraphDocument& d) { d.graph.updateNode(nid(2), [](AudioNode& n) { n.gainDB = -HUGE_VAL; }); },
+        {"frame size", [](GraphDocument& d) { d.sectionFrames[sid(1)].size.width = HUGE_VAL; },
+         "sectionFrames[1][1][0]"},
+        {"card gain", [](GraphDocument& d) { d.graph.updateNode(nid(2), [](AudioNode& n) { n.gainDB = -HUGE_VAL; }); },
          "graph.nodes[3].gainDB"},
         {"cable gain",
          [](GraphDocument& d) {
@@ -237,8 +237,8 @@ TEST(GraphDocumentReader, Table) {
          std::nullopt, [](const GraphDocument& d) { EXPECT_FALSE(d.activeMixerLayout); }},
         {"pairs, layout order and an active id without layout",
          "{" + graph + R"(,"positions":[)" + idJSON(1) + ",[1,2]," + idJSON(1) + R"(,[3.5,-4]],"sectionFrames":[)" +
-             idJSON(9) + R"(,[[1,2],[3,4]]],"mixerLayouts":[)" + layout + "," + layout +
-             R"(],"activeMixerLayout":")" + fixedText(77) + R"(","unknown":[1]})",
+             idJSON(9) + R"(,[[1,2],[3,4]]],"mixerLayouts":[)" + layout + "," + layout + R"(],"activeMixerLayout":")" +
+             fixedText(77) + R"(","unknown":[1]})",
          std::nullopt,
          [](const GraphDocument& d) {
              ASSERT_EQ(d.positions.size(), 1u);
@@ -250,7 +250,10 @@ TEST(GraphDocumentReader, Table) {
          }},
         {"not JSON", "{\"graph\":", Kind::dataCorrupted, {}},
         {"not UTF-8", "{" + graph + ",\"positions\":[],\"x\":\"\xC3\x28\"}", Kind::dataCorrupted, {}},
-        {"number beyond a double", "{" + graph + R"(,"positions":[)" + idJSON(1) + ",[1e400,0]]}", Kind::dataCorrupted, {}},
+        {"number beyond a double",
+         "{" + graph + R"(,"positions":[)" + idJSON(1) + ",[1e400,0]]}",
+         Kind::dataCorrupted,
+         {}},
         {"not an object", "[]", Kind::typeMismatch, {}},
         {"no positions", "{" + graph + "}", Kind::keyNotFound, {}},
         {"no graph", R"({"positions":[]})", Kind::keyNotFound, {}},
@@ -258,16 +261,23 @@ TEST(GraphDocumentReader, Table) {
         {"odd positions", "{" + graph + R"(,"positions":[)" + idJSON(1) + "]}", Kind::dataCorrupted, {}},
         {"point lacking a number", "{" + graph + R"(,"positions":[)" + idJSON(1) + ",[1]]}", Kind::valueNotFound, {}},
         {"point of strings", "{" + graph + R"(,"positions":[)" + idJSON(1) + R"(,["1","2"]]})", Kind::typeMismatch, {}},
-        {"rectangle of numbers", "{" + graph + R"(,"positions":[],"sectionFrames":[)" + idJSON(9) + ",[1,2]]}",
-         Kind::typeMismatch, {}},
+        {"rectangle of numbers",
+         "{" + graph + R"(,"positions":[],"sectionFrames":[)" + idJSON(9) + ",[1,2]]}",
+         Kind::typeMismatch,
+         {}},
         {"layout without compact",
          "{" + graph + R"(,"positions":[],"mixerLayouts":[{"id":")" + fixedText(50) + R"(","name":"L","nodeIDs":[]}]})",
-         Kind::keyNotFound, {}},
+         Kind::keyNotFound,
+         {}},
         {"layout id as an object",
-         "{" + graph + R"(,"positions":[],"mixerLayouts":[{"id":)" + idJSON(50) + R"(,"name":"L","nodeIDs":[],"compact":true}]})",
-         Kind::typeMismatch, {}},
-        {"active layout not a UUID", "{" + graph + R"(,"positions":[],"activeMixerLayout":"main"})",
-         Kind::dataCorrupted, {}},
+         "{" + graph + R"(,"positions":[],"mixerLayouts":[{"id":)" + idJSON(50) +
+             R"(,"name":"L","nodeIDs":[],"compact":true}]})",
+         Kind::typeMismatch,
+         {}},
+        {"active layout not a UUID",
+         "{" + graph + R"(,"positions":[],"activeMixerLayout":"main"})",
+         Kind::dataCorrupted,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,9 +316,11 @@ public:
             doc.sectionFrames[s.id] = Rect{{number(), number()}, {number(), number()}};
         }
         for (int i = 0; i < cardCount; ++i) {
-            AudioNode n(NodeID(uuid()), text(), static_cast<NodeKind>(pick(0, 2)), static_cast<NodeDirection>(pick(0, 2)),
-                        maybe(text()), maybeSettings(), maybe(text()),
-                        sections.empty() || coin() ? std::nullopt : std::optional(sections[pick(0, static_cast<int>(sections.size()) - 1)]),
+            AudioNode n(NodeID(uuid()), text(), static_cast<NodeKind>(pick(0, 2)),
+                        static_cast<NodeDirection>(pick(0, 2)), maybe(text()), maybeSettings(), maybe(text()),
+                        sections.empty() || coin()
+                            ? std::nullopt
+                            : std::optional(sections[pick(0, static_cast<int>(sections.size()) - 1)]),
                         coin(), number(), coin());
             for (int k = 0, m = pick(0, 2); k < m; ++k) n.fallbackDevices.push_back({text(), text()});
             if (coin()) n.lastDevice = DeviceRef{text(), text()};
@@ -336,7 +348,9 @@ private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     bool coin() { return pick(0, 1) == 1; }
     template <class T>
-    std::optional<T> maybe(T v) { return coin() ? std::optional<T>(std::move(v)) : std::nullopt; }
+    std::optional<T> maybe(T v) {
+        return coin() ? std::optional<T>(std::move(v)) : std::nullopt;
+    }
     std::optional<std::int64_t> maybeInt() {
         if (!coin()) return std::nullopt;
         const std::int64_t extremes[] = {INT64_MIN, INT64_MAX, -1, 0};
@@ -354,31 +368,52 @@ private:
         return s;
     }
     double number() {
-        static const double specials[] = {0.0, -0.0, 0.1, -24, 1e300, -1e-300, DBL_MAX, DBL_MIN, 5e-324,
-                                          9007199254740993.0, 1e19, -9223372036854775808.0};
+        static const double specials[] = {0.0,     -0.0,
+                                          0.1,     -24,
+                                          1e300,   -1e-300,
+                                          DBL_MAX, DBL_MIN,
+                                          5e-324,  9007199254740993.0,
+                                          1e19,    -9223372036854775808.0};
         switch (pick(0, 3)) {
-            case 0: return specials[pick(0, 11)];
-            case 1: return pick(-1000, 1000);
-            default: return std::uniform_real_distribution<double>(-1e4, 1e4)(rng_);
+            case 0:
+                return specials[pick(0, 11)];
+            case 1:
+                return pick(-1000, 1000);
+            default:
+                return std::uniform_real_distribution<double>(-1e4, 1e4)(rng_);
         }
     }
     std::optional<PS> maybeSettings() {
         switch (pick(0, 11)) {
-            case 0: return PS(PS::Gain{number()});
-            case 1: return PS(PS::Limiter{number(), number()});
-            case 2: return PS(PS::Compressor{number(), number(), number(), number(), number()});
-            case 3: return PS(PS::HighPass{number()});
-            case 4: return PS(PS::NoiseGate{number(), number()});
-            case 5: return PS(PS::NoiseReduction{number()});
-            case 6: return PS(PS::RNNoise{number()});
-            case 7: return PS(PS::EchoCancellation{number()});
-            case 8: return PS(PS::MonoToStereo{pick(-3, 9)});
-            case 9: return PS(PS::Ducking{number(), number(), number(), number(), coin()});
-            case 10: return PS(PS::Effects{EffectSet(static_cast<std::uint32_t>(rng_()))});
-            default: return std::nullopt;
+            case 0:
+                return PS(PS::Gain{number()});
+            case 1:
+                return PS(PS::Limiter{number(), number()});
+            case 2:
+                return PS(PS::Compressor{number(), number(), number(), number(), number()});
+            case 3:
+                return PS(PS::HighPass{number()});
+            case 4:
+                return PS(PS::NoiseGate{number(), number()});
+            case 5:
+                return PS(PS::NoiseReduction{number()});
+            case 6:
+                return PS(PS::RNNoise{number()});
+            case 7:
+                return PS(PS::EchoCancellation{number()});
+            case 8:
+                return PS(PS::MonoToStereo{pick(-3, 9)});
+            case 9:
+                return PS(PS::Ducking{number(), number(), number(), number(), coin()});
+            case 10:
+                return PS(PS::Effects{EffectSet(static_cast<std::uint32_t>(rng_()))});
+            default:
+                return std::nullopt;
         }
     }
-    NodeID any(const std::vector<NodeID>& v) { return v[static_cast<std::size_t>(pick(0, static_cast<int>(v.size()) - 1))]; }
+    NodeID any(const std::vector<NodeID>& v) {
+        return v[static_cast<std::size_t>(pick(0, static_cast<int>(v.size()) - 1))];
+    }
 
     std::mt19937 rng_;
 };
@@ -396,12 +431,13 @@ TEST(GraphDocumentRoundTrip, VariedRandomGraphs) {
 
         EXPECT_EQ(back.graph, doc.graph);
         ASSERT_EQ(back.graph.connections.size(), doc.graph.connections.size());
-        for (auto a = back.graph.connections.begin(), b = doc.graph.connections.begin(); a != back.graph.connections.end();
-             ++a, ++b) {
+        for (auto a = back.graph.connections.begin(), b = doc.graph.connections.begin();
+             a != back.graph.connections.end(); ++a, ++b) {
             EXPECT_TRUE(a->sameAttributes(*b));
             EXPECT_TRUE(sameBits(a->gainDB, b->gainDB));
         }
-        for (const auto& [id, node] : doc.graph.nodes) EXPECT_TRUE(sameBits(back.graph.nodes.at(id).gainDB, node.gainDB));
+        for (const auto& [id, node] : doc.graph.nodes)
+            EXPECT_TRUE(sameBits(back.graph.nodes.at(id).gainDB, node.gainDB));
         EXPECT_EQ(back.positions, doc.positions);
         EXPECT_EQ(back.sectionFrames, doc.sectionFrames);
         EXPECT_EQ(back.mixerLayouts, doc.mixerLayouts);

@@ -27,7 +27,8 @@ TEST(ProcessorSettingsJSON, ReadTable) {
         {R"({"gain":{"db":2,"extra":true}})", PS(PS::Gain{2}), {}},
         {R"({"limiter":{"ceilingDB":-1.0,"releaseMs":80.0}})", PS::defaultLimiter(), {}},
         {R"({"compressor":{"thresholdDB":-24,"ratio":4,"attackMs":10,"releaseMs":200,"makeupDB":6}})",
-         PS::defaultCompressor(), {}},
+         PS::defaultCompressor(),
+         {}},
         {R"({"highPass":{"frequencyHz":80}})", PS::defaultHighPass(), {}},
         {R"({"noiseGate":{"thresholdDB":-50,"releaseMs":150}})", PS::defaultNoiseGate(), {}},
         {R"({"noiseReduction":{"strength":0.6}})", PS::defaultNoiseReduction(), {}},
@@ -36,7 +37,8 @@ TEST(ProcessorSettingsJSON, ReadTable) {
         {R"({"monoToStereo":{"mode":1}})", PS(PS::MonoToStereo{1}), {}},
         {R"({"monoToStereo":{"mode":7}})", PS(PS::MonoToStereo{7}), {}},
         {R"({"ducking":{"thresholdDB":-40,"reductionDB":12,"attackMs":40,"releaseMs":600,"includePriority":true}})",
-         PS::defaultDucking(), {}},
+         PS::defaultDucking(),
+         {}},
         {R"({"effects":{"_0":34}})", PS(PS::Effects{EffectSet{EffectSet::reverb, EffectSet::chipmunk}}), {}},
         {R"({"effects":{"_0":128}})", PS(PS::Effects{EffectSet(128)}), {}},
         {R"({"effects":{"_0":4294967295}})", PS(PS::Effects{EffectSet(0xFFFFFFFFu)}), {}},
@@ -48,7 +50,8 @@ TEST(ProcessorSettingsJSON, ReadTable) {
         {R"({"monoToStereo":{"mode":1.5}})", {}, Kind::typeMismatch},
         {R"({"effects":{"_0":-1}})", {}, Kind::typeMismatch},
         {R"({"effects":{"_0":4294967296}})", {}, Kind::typeMismatch},
-        {R"({"ducking":{"thresholdDB":-40,"reductionDB":12,"attackMs":40,"releaseMs":600,"includePriority":1}})", {},
+        {R"({"ducking":{"thresholdDB":-40,"reductionDB":12,"attackMs":40,"releaseMs":600,"includePriority":1}})",
+         {},
          Kind::typeMismatch},
         {R"({"gain":{"db":"0"}})", {}, Kind::typeMismatch},
         {R"({"gain":0})", {}, Kind::typeMismatch},
@@ -157,7 +160,7 @@ TEST(EffectSet, DescriptorsInBitOrder) {
     const auto& all = EffectSet::all();
     ASSERT_EQ(all.size(), 7u);
     const std::vector<std::pair<const char*, const char*>> expected{
-        {"Echo", "dot.radiowaves.forward"}, {"Hall", "building.columns"}, {"Roboter", "cpu"},
+        {"Echo", "dot.radiowaves.forward"}, {"Hall", "building.columns"},  {"Roboter", "cpu"},
         {"Telefon", "phone.fill"},          {"Megafon", "megaphone.fill"}, {"Chipmunk", "hare.fill"},
         {"Monster", "tortoise.fill"},
     };

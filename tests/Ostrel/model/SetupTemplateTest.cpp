@@ -30,7 +30,8 @@ TEST(SetupTemplateCatalogue, FiveTemplatesInOrder) {
     const auto& all = SetupTemplate::all();
     std::vector<std::string> ids;
     for (const auto& t : all) ids.push_back(t.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"tpl.mic-clean", "tpl.echo-free", "tpl.discord", "tpl.leveler", "tpl.mix"}));
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"tpl.mic-clean", "tpl.echo-free", "tpl.discord", "tpl.leveler", "tpl.mix"}));
     EXPECT_EQ(&SetupTemplate::micClean(), &SetupTemplate::micClean());
     EXPECT_EQ(SetupTemplate::discord().titleKey, "Discord hören und weiterleiten");
     EXPECT_EQ(SetupTemplate::discord().sectionNameKey, "Discord");
@@ -134,9 +135,11 @@ TEST(SetupTemplateInstance, UnusualTemplates) {
     SetupTemplate t;
     t.sectionNameKey = "S";
     // A link to a missing key is skipped; a repeated key maps to the later item.
-    t.items = {{"a", "A", NodeKind::hardwareDevice, NodeDirection::input, std::nullopt, 0, 0, SetupTemplate::DeviceHint::defaultInput},
-               {"b", "B", NodeKind::processor, NodeDirection::both, std::nullopt, 1, -1, SetupTemplate::DeviceHint::none},
-               {"b", "B2", NodeKind::processor, NodeDirection::both, std::nullopt, 0.5, 2, SetupTemplate::DeviceHint::none}};
+    t.items = {
+        {"a", "A", NodeKind::hardwareDevice, NodeDirection::input, std::nullopt, 0, 0,
+         SetupTemplate::DeviceHint::defaultInput},
+        {"b", "B", NodeKind::processor, NodeDirection::both, std::nullopt, 1, -1, SetupTemplate::DeviceHint::none},
+        {"b", "B2", NodeKind::processor, NodeDirection::both, std::nullopt, 0.5, 2, SetupTemplate::DeviceHint::none}};
     t.links = {{"a", "b", 0}, {"a", "ghost", 0}, {"ghost", "b", 0}};
     const auto inst = t.instantiate(identity, std::nullopt, std::nullopt, {0, 0}, {10, 10});
     ASSERT_EQ(inst.connections.size(), 1u);

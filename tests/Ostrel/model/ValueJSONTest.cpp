@@ -18,7 +18,7 @@ template <class T>
 struct DecodeCase {
     const char* name;
     std::string text;
-    std::optional<Kind> error;             // none: decodes
+    std::optional<Kind> error;            // none: decodes
     std::function<void(const T&)> check;  // for cases that decode
 };
 
@@ -88,7 +88,9 @@ TEST(EnumJSON, RawTextsOnly) {
 TEST(DeviceRefJSON, BothKeysRequired) {
     runDecodeTable<DeviceRef>({
         {"both", R"({"uid":"usb-1","name":"USB Mikro","seen":3})", std::nullopt,
-         [](const DeviceRef& d) { EXPECT_EQ(d, (DeviceRef{"usb-1", "USB Mikro"})); }},
+         [](const DeviceRef& d) {
+             EXPECT_EQ(d, (DeviceRef{"usb-1", "USB Mikro"}));
+         }},
         {"empty texts", R"({"uid":"","name":""})", std::nullopt, [](const DeviceRef& d) { EXPECT_EQ(d, DeviceRef{}); }},
         {"no uid", R"({"name":"A"})", Kind::keyNotFound, {}},
         {"name null", R"({"uid":"a","name":null})", Kind::valueNotFound, {}},
@@ -107,7 +109,8 @@ TEST(AudioNodeJSON, DecodeTable) {
         {"unknown keys ignored", cardJSON(R"("colour":"red","x":{"y":[1]})"), std::nullopt, expectDefaults},
         {"every member",
          cardJSON(R"("direction":"input","boundAppBundleID":"org.example.chat","processor":{"gain":{"db":-3.5}},)"
-                  R"("deviceUID":"usb-1","sectionID":)" + idJSON(9) +
+                  R"("deviceUID":"usb-1","sectionID":)" +
+                      idJSON(9) +
                       R"(,"inputLimiter":false,"gainDB":-6,"muted":true,)"
                       R"("fallbackDevices":[{"uid":"a","name":"A"},{"uid":"b","name":"B"}],)"
                       R"("lastDevice":{"uid":"c","name":"C"})",
@@ -139,7 +142,10 @@ TEST(AudioNodeJSON, DecodeTable) {
         {"name as a number", R"({"id":)" + idJSON(1) + R"(,"name":3,"kind":"processor"})", Kind::typeMismatch, {}},
         {"malformed section id", cardJSON(R"("sectionID":{"raw":"nope"})"), Kind::dataCorrupted, {}},
         {"fallback device without name", cardJSON(R"("fallbackDevices":[{"uid":"a"}])"), Kind::keyNotFound, {}},
-        {"fallbackDevices not an array", cardJSON(R"("fallbackDevices":{"uid":"a","name":"A"})"), Kind::typeMismatch, {}},
+        {"fallbackDevices not an array",
+         cardJSON(R"("fallbackDevices":{"uid":"a","name":"A"})"),
+         Kind::typeMismatch,
+         {}},
         {"bad processor fails the card", cardJSON(R"("processor":{"gain":{}})"), Kind::keyNotFound, {}},
         {"not an object", "[1,2]", Kind::typeMismatch, {}},
     });
@@ -160,10 +166,10 @@ TEST(AudioNodeJSON, WritesExactKeySets) {
     full.sectionID = sid(1);
     full.lastDevice = DeviceRef{"c", "C"};
     full.fallbackDevices = {{"a", "A"}};
-    EXPECT_EQ(keysOf(toJSON(full)),
-              (std::vector<std::string>{"boundAppBundleID", "deviceUID", "direction", "fallbackDevices", "gainDB", "id",
-                                        "inputLimiter", "kind", "lastDevice", "muted", "name", "processor",
-                                        "sectionID"}));
+    EXPECT_EQ(
+        keysOf(toJSON(full)),
+        (std::vector<std::string>{"boundAppBundleID", "deviceUID", "direction", "fallbackDevices", "gainDB", "id",
+                                  "inputLimiter", "kind", "lastDevice", "muted", "name", "processor", "sectionID"}));
     EXPECT_EQ(toJSON(full)["fallbackDevices"], json::parse(R"([{"name":"A","uid":"a"}])"));
     EXPECT_EQ(fromJSON<AudioNode>(toJSON(full)), full);
 }
@@ -181,7 +187,9 @@ TEST(AudioNodeJSON, NonFiniteGainIsRefused) {
     }
 }
 
-Connection cable(std::uint8_t from, std::uint8_t to, std::int64_t port = 0) { return Connection(nid(from), nid(to), port); }
+Connection cable(std::uint8_t from, std::uint8_t to, std::int64_t port = 0) {
+    return Connection(nid(from), nid(to), port);
+}
 
 TEST(ConnectionJSON, DecodeTable) {
     const std::string ends = R"("from":)" + idJSON(1) + R"(,"to":)" + idJSON(2);
@@ -192,8 +200,7 @@ TEST(ConnectionJSON, DecodeTable) {
         {"only the ends", "{" + ends + "}", std::nullopt, expectPlain},
         {"defaulted keys null", "{" + ends + R"(,"port":null,"gainDB":null,"muted":null,"colorIndex":null})",
          std::nullopt, expectPlain},
-        {"every member", "{" + ends + R"(,"port":1,"gainDB":-6.5,"muted":true,"colorIndex":3,"extra":0})",
-         std::nullopt,
+        {"every member", "{" + ends + R"(,"port":1,"gainDB":-6.5,"muted":true,"colorIndex":3,"extra":0})", std::nullopt,
          [](const Connection& c) { EXPECT_TRUE(c.sameAttributes(Connection(nid(1), nid(2), 1, -6.5, true, 3))); }},
         {"any port and colour", "{" + ends + R"(,"port":-4,"colorIndex":-99})", std::nullopt,
          [](const Connection& c) {
@@ -227,14 +234,15 @@ TEST(GraphSectionJSON, TableAndKeys) {
              EXPECT_EQ(s, (GraphSection{SectionID(fixedUUID(5)), "Stream", std::nullopt, std::nullopt}));
          }},
         {"binding and colour",
-         R"({"id":)" + idJSON(5) + R"(,"name":"S","boundAppBundleID":"org.example.game","colorIndex":2})",
-         std::nullopt,
+         R"({"id":)" + idJSON(5) + R"(,"name":"S","boundAppBundleID":"org.example.game","colorIndex":2})", std::nullopt,
          [](const GraphSection& s) {
              EXPECT_EQ(s.boundAppBundleID, "org.example.game");
              EXPECT_EQ(s.colorIndex, 2);
          }},
         {"no name", R"({"id":)" + idJSON(5) + "}", Kind::keyNotFound, {}},
-        {"binding as a number", R"({"id":)" + idJSON(5) + R"(,"name":"S","boundAppBundleID":1})", Kind::typeMismatch,
+        {"binding as a number",
+         R"({"id":)" + idJSON(5) + R"(,"name":"S","boundAppBundleID":1})",
+         Kind::typeMismatch,
          {}},
     });
     const GraphSection plain{sid(1), "S", std::nullopt, std::nullopt};
@@ -248,10 +256,15 @@ TEST(MuteSwitchJSON, TableAndKeys) {
     const std::string id = "\"" + fixedText(3) + "\"";
     runDecodeTable<MuteSwitch>({
         {"empty members", R"({"id":)" + id + R"(,"name":"Mics","nodes":[]})", std::nullopt,
-         [](const MuteSwitch& m) { EXPECT_EQ(m, (MuteSwitch{fixedUUID(3), "Mics", {}})); }},
-        {"duplicate and unknown members kept", R"({"id":)" + id + R"(,"name":"M","nodes":[)" + idJSON(1) + "," +
-                                                   idJSON(1) + "," + idJSON(9) + "]}",
-         std::nullopt, [](const MuteSwitch& m) { EXPECT_EQ(m.nodes, (std::vector<NodeID>{nid(1), nid(1), nid(9)})); }},
+         [](const MuteSwitch& m) {
+             EXPECT_EQ(m, (MuteSwitch{fixedUUID(3), "Mics", {}}));
+         }},
+        {"duplicate and unknown members kept",
+         R"({"id":)" + id + R"(,"name":"M","nodes":[)" + idJSON(1) + "," + idJSON(1) + "," + idJSON(9) + "]}",
+         std::nullopt,
+         [](const MuteSwitch& m) {
+             EXPECT_EQ(m.nodes, (std::vector<NodeID>{nid(1), nid(1), nid(9)}));
+         }},
         {"id as an identity object", R"({"id":)" + idJSON(3) + R"(,"name":"M","nodes":[]})", Kind::typeMismatch, {}},
         {"no nodes", R"({"id":)" + id + R"(,"name":"M"})", Kind::keyNotFound, {}},
         {"nodes null", R"({"id":)" + id + R"(,"name":"M","nodes":null})", Kind::valueNotFound, {}},
@@ -296,12 +309,15 @@ TEST(AudioGraphJSON, DecodeTable) {
         {"no connections", R"({"nodes":[]})", Kind::keyNotFound, {}},
         {"no nodes", R"({"connections":[]})", Kind::keyNotFound, {}},
         {"odd nodes array", R"({"nodes":[)" + idJSON(1) + R"(],"connections":[]})", Kind::dataCorrupted, {}},
-        {"odd sections array", R"({"nodes":[],"connections":[],"sections":[)" + idJSON(1) + "]}", Kind::dataCorrupted,
+        {"odd sections array",
+         R"({"nodes":[],"connections":[],"sections":[)" + idJSON(1) + "]}",
+         Kind::dataCorrupted,
          {}},
         {"nodes as an object", R"({"nodes":{},"connections":[]})", Kind::typeMismatch, {}},
-        {"a bad card fails the graph", R"({"nodes":[)" + idJSON(1) + R"(,{"id":)" + idJSON(1) +
-                                          R"(,"name":"A","kind":"dsp"}],"connections":[]})",
-         Kind::dataCorrupted, {}},
+        {"a bad card fails the graph",
+         R"({"nodes":[)" + idJSON(1) + R"(,{"id":)" + idJSON(1) + R"(,"name":"A","kind":"dsp"}],"connections":[]})",
+         Kind::dataCorrupted,
+         {}},
     });
 }
 
