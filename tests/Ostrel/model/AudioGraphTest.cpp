@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <random>
+
 #include "Ostrel/model/AudioGraph.hpp"
 #include "tests/Ostrel/model/ModelTestSupport.hpp"
 
@@ -210,6 +214,63 @@ TEST_F(FeedbackPath, HardwareCardsOfOneDeviceStayApart) {
     EXPECT_NE(g.loopKey(nid(1)), g.loopKey(nid(2)));
     EXPECT_EQ(connectError(g, 1, 2), std::nullopt);
     EXPECT_EQ(g.loopKey(nid(77)), "node:" + fixedText(77));  // absent id
+}
+
+// The search word for word over loop-key texts, as the oracle for the
+// indexed search the graph uses.
+std::optional<std::vector<NodeID>> referencePath(const AudioGraph& g, const NodeID& start, const NodeID& goal) {
+    const std::string goalKey = g.loopKey(goal);
+    if (g.loopKey(start) == goalKey) return std::vector<NodeID>{start};
+    std::set<std::string> visited{g.loopKey(start)};
+    std::map<NodeID, NodeID> parent;
+    std::vector<NodeID> queue{start};
+    for (std::size_t read = 0; read < queue.size(); ++read) {
+        const NodeID current = queue[read];
+        const std::string currentKey = g.loopKey(current);
+        for (const auto& c : g.connections) {
+            if (g.loopKey(c.from) != currentKey) continue;
+            const std::string k = g.loopKey(c.to);
+            if (!visited.insert(k).second) continue;
+            parent[c.to] = current;
+            if (k == goalKey) {
+                std::vector<NodeID> path{c.to};
+                for (auto p = parent.find(c.to); p != parent.end(); p = parent.find(p->second)) path.push_back(p->second);
+                std::reverse(path.begin(), path.end());
+                return path;
+            }
+            queue.push_back(c.to);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(FeedbackSearch, AgreesWithTheLoopKeySearchOnRandomGraphs) {
+    std::mt19937 rng(2);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        AudioGraph g;
+        const int cardCount = pick(1, 24);
+        for (int i = 1; i <= cardCount; ++i) {
+            const auto kind = static_cast<NodeKind>(pick(0, 2));
+            std::optional<std::string> device;
+            if (pick(0, 2) > 0) device = "dev-" + std::to_string(pick(0, 3));  // few devices, often shared
+            // Now and then a map key that differs from the card's own id.
+            AudioNode n = card(static_cast<std::uint8_t>(i), kind, static_cast<NodeDirection>(pick(0, 2)),
+                               std::nullopt, device);
+            if (pick(0, 9) == 0) n.id = nid(static_cast<std::uint8_t>(pick(1, 40)));
+            g.nodes.insert_or_assign(nid(static_cast<std::uint8_t>(i)), n);
+        }
+        // Cable ends up to id 30 also name cards that do not exist.
+        for (int i = 0, n = pick(0, 60); i < n; ++i)
+            g.connections.insert(
+                Connection(nid(static_cast<std::uint8_t>(pick(1, 30))), nid(static_cast<std::uint8_t>(pick(1, 30)))));
+        for (int a = 1; a <= 30; a += 3)
+            for (int b = 1; b <= 30; b += 2)
+                ASSERT_EQ(g.findPath(nid(static_cast<std::uint8_t>(a)), nid(static_cast<std::uint8_t>(b))),
+                          referencePath(g, nid(static_cast<std::uint8_t>(a)), nid(static_cast<std::uint8_t>(b))))
+                    << a << " -> " << b;
+    }
 }
 
 TEST(GraphCards, UpdateRemoveAndValidity) {
