@@ -6,6 +6,9 @@
 #include <optional>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velorin {
 namespace {
 
@@ -31,9 +34,13 @@ ProcProcessSource::ProcProcessSource(std::filesystem::path root) : root_(std::mo
 std::vector<ProcessInfo> ProcProcessSource::processes() const {
     std::vector<ProcessInfo> list;
     std::error_code error;
+    const uid_t user = ::getuid();
     for (std::filesystem::directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
         const auto pid = pidOf(it->path().filename().string());
         if (!pid) continue;
+        // The user's own programs, as a desktop session lists them.
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) != 0 || info.st_uid != user) continue;
         std::error_code linkError;
         std::string executable = std::filesystem::read_symlink(it->path() / "exe", linkError).string();
         if (linkError) {

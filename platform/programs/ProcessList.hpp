@@ -23,6 +23,7 @@ public:
     virtual std::vector<ProcessInfo> processes() const = 0;
 };
 
+// The current user's processes.
 class ProcProcessSource final : public ProcessSource {
 public:
     explicit ProcProcessSource(std::filesystem::path root = "/proc");

@@ -29,6 +29,17 @@ TEST(ProcProcessSource, ReadsExecutablesWithCommandLineFallback) {
     EXPECT_EQ(list, (std::vector<ProcessInfo>{{10, "/usr/bin/editor"}, {11, "/opt/app/player"}, {12, "/usr/bin/other"}}));
 }
 
+TEST(ProcProcessSource, OnlyTheUsersOwnProcesses) {
+    if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
+    TempTree proc;
+    std::filesystem::create_directories(proc.root() / "20");
+    std::filesystem::create_symlink("/usr/bin/mine", proc.root() / "20/exe");
+    std::filesystem::create_directories(proc.root() / "21");
+    std::filesystem::create_symlink("/usr/bin/theirs", proc.root() / "21/exe");
+    ASSERT_EQ(::chown((proc.root() / "21").c_str(), 12345, 12345), 0);
+    EXPECT_EQ(ProcProcessSource(proc.root()).processes(), (std::vector<ProcessInfo>{{20, "/usr/bin/mine"}}));
+}
+
 TEST(ProcProcessSource, FindsThisProcess) {
     const auto list = ProcProcessSource().processes();
     const auto self = std::find_if(list.begin(), list.end(), [](const auto& p) { return p.pid == ::getpid(); });
