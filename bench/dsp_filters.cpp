@@ -194,6 +194,20 @@ void Cost_NoiseReducer(benchmark::State& state) {
 void Cost_EchoCanceller(benchmark::State& state) {
     costOf(state, [] { return std::make_unique<ostrel::EchoCanceller>(nullptr, 0.7, kRate); }, true);
 }
+// One 512-point forward and inverse transform pair (the reducer runs one pair
+// per channel every 128 frames; the canceller five transforms per 256).
+void Cost_FFT512Pair(benchmark::State& state) {
+    ostrel::FFT fft(512);
+    auto re = noise(512, 0.1f, 8);
+    auto im = noise(512, 0.1f, 9);
+    for (auto _ : state) {
+        fft.forward(re.data(), im.data());
+        fft.inverse(re.data(), im.data());
+        benchmark::DoNotOptimize(re.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Cost_FFT512Pair);
 BENCHMARK(Cost_HighPass);
 BENCHMARK(Cost_NoiseGate);
 BENCHMARK(Cost_NoiseReducer);

@@ -1,6 +1,7 @@
 #include "Ostrel/dsp/filters/EchoCanceller.hpp"
 
 #include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/filters/Lanes.hpp"
 #include "Ostrel/dsp/filters/RingIndex.hpp"
 
 #include <algorithm>
@@ -21,6 +22,10 @@ int partitionsFor(double sampleRate) {
 float clampedStrength(double s) { return static_cast<float>(s > 0.0 ? std::min(s, 1.0) : 0.0); }
 
 float cleanSample(float x) { return isFiniteSample(x) ? x : 0.0f; }
+
+using lanes::F4;
+using lanes::load;
+using lanes::store;
 
 }  // namespace
 
@@ -109,10 +114,20 @@ void EchoCanceller::processBlock() {
         const float* xi = row(refIm_, r);
         const float* wr = row(wRe_, j);
         const float* wi = row(wIm_, j);
-        for (int k = 0; k < kBins; ++k) {
-            accRe_[static_cast<size_t>(k)] += xr[k] * wr[k] - xi[k] * wi[k];
-            accIm_[static_cast<size_t>(k)] += xi[k] * wr[k] + xr[k] * wi[k];
-            power_[static_cast<size_t>(k)] += xr[k] * xr[k] + xi[k] * xi[k];
+        float* accRe = accRe_.data();
+        float* accIm = accIm_.data();
+        float* power = power_.data();
+        int k = 0;
+        for (; k + 4 <= kBins; k += 4) {
+            const F4 a = load(xr + k), b = load(xi + k), c = load(wr + k), d = load(wi + k);
+            store(accRe + k, load(accRe + k) + (a * c - b * d));
+            store(accIm + k, load(accIm + k) + (b * c + a * d));
+            store(power + k, load(power + k) + (a * a + b * b));
+        }
+        for (; k < kBins; ++k) {
+            accRe[k] += xr[k] * wr[k] - xi[k] * wi[k];
+            accIm[k] += xi[k] * wr[k] + xr[k] * wi[k];
+            power[k] += xr[k] * xr[k] + xi[k] * xi[k];
         }
     }
 
@@ -207,11 +222,17 @@ void EchoCanceller::adapt(float mu) {
         const float* xi = row(refIm_, r);
         float* wr = row(wRe_, j);
         float* wi = row(wIm_, j);
-        for (int k = 0; k < kBins; ++k) {
-            const float gr = accRe_[static_cast<size_t>(k)];
-            const float gi = accIm_[static_cast<size_t>(k)];
-            wr[k] += xr[k] * gr + xi[k] * gi;
-            wi[k] += xr[k] * gi - xi[k] * gr;
+        const float* gRe = accRe_.data();
+        const float* gIm = accIm_.data();
+        int k = 0;
+        for (; k + 4 <= kBins; k += 4) {
+            const F4 a = load(xr + k), b = load(xi + k), gr = load(gRe + k), gi = load(gIm + k);
+            store(wr + k, load(wr + k) + (a * gr + b * gi));
+            store(wi + k, load(wi + k) + (a * gi - b * gr));
+        }
+        for (; k < kBins; ++k) {
+            wr[k] += xr[k] * gRe[k] + xi[k] * gIm[k];
+            wi[k] += xr[k] * gIm[k] - xi[k] * gRe[k];
         }
     }
 

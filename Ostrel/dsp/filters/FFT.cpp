@@ -1,5 +1,8 @@
 #include "Ostrel/dsp/filters/FFT.hpp"
 
+#include "Ostrel/dsp/filters/Lanes.hpp"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -20,10 +23,23 @@ FFT::FFT(int n) : n_(n), cos_(static_cast<size_t>(n / 2)), sin_(static_cast<size
             if (j & (1 << b)) r |= 1 << (bits - 1 - b);
         reversed_[static_cast<size_t>(j)] = r;
     }
+    stageCos_.resize(static_cast<size_t>(std::max(n - 1, 1)));
+    stageSin_.resize(stageCos_.size());
+    for (int half = 1; half < n; half <<= 1) {
+        const int stride = n / (2 * half);
+        for (int k = 0; k < half; ++k) {
+            stageCos_[static_cast<size_t>(half - 1 + k)] = cos_[static_cast<size_t>(stride * k)];
+            stageSin_[static_cast<size_t>(half - 1 + k)] = sin_[static_cast<size_t>(stride * k)];
+        }
+    }
 }
 
+using lanes::F4;
+using lanes::load;
+using lanes::store;
+
 template <bool Inverse>
-void FFT::transform(float* re, float* im) const {
+void FFT::transform(float* __restrict re, float* __restrict im) const {
     const int n = n_;
     const int* rev = reversed_.data();
     for (int j = 0; j < n; ++j) {
@@ -33,30 +49,68 @@ void FFT::transform(float* re, float* im) const {
             std::swap(im[j], im[r]);
         }
     }
-    const float* cosT = cos_.data();
-    const float* sinT = sin_.data();
-    for (int size = 2; size <= n; size <<= 1) {
-        const int half = size >> 1;
-        const int stride = n / size;
-        for (int g = 0; g < n; g += size) {
-            for (int k = 0; k < half; ++k) {
-                const float c = cosT[stride * k];
-                const float s = sinT[stride * k];
-                const int a = g + k;
-                const int b = a + half;
-                float tRe;
-                float tIm;
-                if constexpr (Inverse) {
-                    tRe = c * re[b] - s * im[b];
-                    tIm = s * re[b] + c * im[b];
-                } else {
-                    tRe = c * re[b] + s * im[b];
-                    tIm = c * im[b] - s * re[b];
+    // Size 2: the only twiddle is 1.
+    for (int a = 0; a < n; a += 2) {
+        const float tRe = re[a + 1];
+        const float tIm = im[a + 1];
+        re[a + 1] = re[a] - tRe;
+        im[a + 1] = im[a] - tIm;
+        re[a] = re[a] + tRe;
+        im[a] = im[a] + tIm;
+    }
+    for (int half = 2; half < n; half <<= 1) {
+        const int size = half << 1;
+        const float* cosT = stageCos_.data() + (half - 1);
+        const float* sinT = stageSin_.data() + (half - 1);
+        if (half < 4) {
+            for (int g = 0; g < n; g += size) {
+                for (int k = 0; k < half; ++k) {
+                    const float c = cosT[k];
+                    const float s = sinT[k];
+                    const int a = g + k;
+                    const int b = a + half;
+                    float tRe;
+                    float tIm;
+                    if constexpr (Inverse) {
+                        tRe = c * re[b] - s * im[b];
+                        tIm = s * re[b] + c * im[b];
+                    } else {
+                        tRe = c * re[b] + s * im[b];
+                        tIm = c * im[b] - s * re[b];
+                    }
+                    re[b] = re[a] - tRe;
+                    im[b] = im[a] - tIm;
+                    re[a] = re[a] + tRe;
+                    im[a] = im[a] + tIm;
                 }
-                re[b] = re[a] - tRe;
-                im[b] = im[a] - tIm;
-                re[a] = re[a] + tRe;
-                im[a] = im[a] + tIm;
+            }
+            continue;
+        }
+        for (int g = 0; g < n; g += size) {
+            float* reA = re + g;
+            float* imA = im + g;
+            float* reB = reA + half;
+            float* imB = imA + half;
+            for (int k = 0; k < half; k += 4) {
+                const F4 c = load(cosT + k);
+                const F4 s = load(sinT + k);
+                const F4 xr = load(reB + k);
+                const F4 xi = load(imB + k);
+                F4 tRe;
+                F4 tIm;
+                if constexpr (Inverse) {
+                    tRe = c * xr - s * xi;
+                    tIm = s * xr + c * xi;
+                } else {
+                    tRe = c * xr + s * xi;
+                    tIm = c * xi - s * xr;
+                }
+                const F4 ar = load(reA + k);
+                const F4 ai = load(imA + k);
+                store(reB + k, ar - tRe);
+                store(imB + k, ai - tIm);
+                store(reA + k, ar + tRe);
+                store(imA + k, ai + tIm);
             }
         }
     }

@@ -31,6 +31,10 @@ private:
     std::vector<float> cos_;
     std::vector<float> sin_;
     std::vector<int> reversed_;
+    // The same twiddles laid out stage by stage (stage of half-size h at
+    // offset h - 1), so each butterfly pass reads them contiguously.
+    std::vector<float> stageCos_;
+    std::vector<float> stageSin_;
 };
 
 }  // namespace ostrel
