@@ -13,6 +13,8 @@ struct ParseCase {
     std::vector<int64_t> parts;  // empty: the text is no version
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+
 class AppVersionParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(AppVersionParse, GivesPartsOrNone) {
@@ -46,6 +48,8 @@ struct OrderCase {
     const char* b;
     int expected;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.a << " vs " << c.b; }
 
 class AppVersionOrder : public ::testing::TestWithParam<OrderCase> {};
 

@@ -12,6 +12,8 @@ struct DecodeCase {
     bool ok;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class ReleaseInfoDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(ReleaseInfoDecode, StrictAboutRequiredKeysAndTypes) {
@@ -52,6 +54,8 @@ struct LanguageCase {
     const char* requested;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.requested; }
 
 class NoteLanguage : public ::testing::TestWithParam<LanguageCase> {};
 

@@ -17,6 +17,8 @@ struct CleanCase {
     std::optional<std::string> expected;
 };
 
+void PrintTo(const CleanCase& c, std::ostream* os) { *os << "\"" << c.line << "\""; }
+
 class CleanLine : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanLine, Table) {
@@ -47,6 +49,8 @@ struct LengthCase {
     size_t expectedCharacters;  // before the ellipsis
     bool ellipsis;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.count << " x " << c.unit; }
 
 class CleanLineLength : public ::testing::TestWithParam<LengthCase> {};
 
