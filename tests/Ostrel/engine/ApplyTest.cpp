@@ -264,6 +264,30 @@ const ApplyCase kApplyCases[] = {
          EXPECT_EQ(r.sys->procCount(r.ids["headset"]), 0u);
          EXPECT_EQ(second.running.size(), 2u);
      }},
+    {"a 33rd output of one source stays silent without a warning",
+     [](EngineRig& r) {
+         r.card(deviceCard("Mic", NodeDirection::input, "mic"));
+         for (int i = 0; i < 33; ++i) {
+             const std::string name = "Out " + std::to_string(i);
+             r.card(deviceCard(name, NodeDirection::output, "spk"));
+             cable(r.graph, r["Mic"], r[name]);
+         }
+     },
+     nullptr,
+     [](EngineRig& r, const Endpoints&, const Status& first, const Status&) {
+         EXPECT_TRUE(first.warnings.empty());
+         EXPECT_EQ(first.running.size(), 34u);
+         EXPECT_EQ(r.endpoint("Mic")->feeds->assignments().size(), 32u);
+         int unattached = 0;
+         for (int i = 0; i < 33; ++i) {
+             const std::string name = "Out " + std::to_string(i);
+             if (!r.endpoint("Mic")->feeds->assignments().count(r[name])) {
+                 ++unattached;
+                 EXPECT_EQ(r.endpoint(name)->taps.size(), 1u) << "it keeps its tap, which is never fed";
+             }
+         }
+         EXPECT_EQ(unattached, 1);
+     }},
     {"a missing device goes to missing and nothing else",
      [](EngineRig& r) {
          r.card(deviceCard("Mic", NodeDirection::input, "nowhere"));
@@ -354,6 +378,13 @@ TEST(ApplyControls, LiveSettersAndPolls) {
     std::vector<float> audio(480, 0.0f);
     rt_ring_write(r.endpoint("Speakers")->taps.at(r["Mic"])->ring(), audio.data(), 480);
     EXPECT_DOUBLE_EQ(r.engine->bufferedMs().at(r["Speakers"]), 10.0);
+
+    // A new latency target reaches the taps that later applies make.
+    r.engine->setTargetLatencyFrames(1024);
+    EXPECT_EQ(r.endpoint("Speakers")->taps.at(r["Mic"])->targetFrames(), 512);
+    r.graph.updateNode(r["Gain"], [](AudioNode& n) { n.processor = ProcessorSettings::defaultLimiter(); });
+    r.engine->apply(r.graph);
+    EXPECT_EQ(r.endpoint("Speakers")->taps.at(r["Mic"])->targetFrames(), 1024);
 
     r.engine->stop();
     EXPECT_FALSE(r.engine->isRunning());
