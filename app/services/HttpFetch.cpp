@@ -41,6 +41,8 @@ void httpGet(QObject* context, const QUrl& url, const HttpFetchOptions& options,
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(options.timeoutMs);
+    // Uncompressed bodies only: the byte limit then bounds what is held.
+    request.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [name, value] : options.headers) request.setRawHeader(name, value);
 
     QNetworkReply* reply = manager->get(request);

@@ -139,6 +139,7 @@ TEST_F(Fetch, SendsTheGivenHeaders) {
     EXPECT_EQ(server.headers[0].value("accept"), "application/json");
     EXPECT_EQ(server.headers[0].value("user-agent"), "Velorin/1.1");
     EXPECT_FALSE(server.headers[0].contains("cookie"));
+    EXPECT_EQ(server.headers[0].value("accept-encoding"), "identity") << "no compressed body to blow up";
 }
 
 TEST_F(Fetch, NoAnswerOnceTheContextIsGone) {

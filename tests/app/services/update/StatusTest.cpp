@@ -1,5 +1,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QThread>
+
+#include <thread>
 
 #include "app/services/ProductPage.hpp"
 #include "tests/app/services/update/CheckerFixture.hpp"
@@ -234,6 +237,18 @@ TEST_F(Framework, ReportsBecomeTheUpdaterProblem) {
     EXPECT_TRUE(checker->updaterProblem()) << "a finish with an error changes nothing";
     checker->updaterDelegate()->didFinishCheck(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !checker->updaterProblem().has_value(); }, 1000));
+}
+
+TEST_F(Framework, ReportFromAnotherThreadLandsOnTheMainThread) {
+    make();
+    QThread* reportedOn = nullptr;
+    QObject::connect(checker.get(), &UpdateChecker::updaterProblemChanged, checker.get(),
+                     [&] { reportedOn = QThread::currentThread(); });
+    std::thread framework([delegate = checker->updaterDelegate()] { delegate->didAbort("Zeitüberschreitung", "Net", 7); });
+    framework.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker->updaterProblem().has_value(); }, 1000));
+    EXPECT_EQ(checker->updaterProblem(), "Zeitüberschreitung (Net 7)");
+    EXPECT_EQ(reportedOn, QThread::currentThread());
 }
 
 TEST_F(Framework, PlaceholderKeyMeansNoFramework) {
