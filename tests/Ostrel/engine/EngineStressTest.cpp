@@ -88,4 +88,33 @@ TEST(EngineStress, ManyAppliesWhileCallbacksRunThenStop) {
     EXPECT_EQ(alive, 0u) << "every endpoint is released after stop";
 }
 
+TEST(EngineStress, DeviceUnpluggedWhileRunningThenApplied) {
+    EngineRig r(hal::Clocking::realTime, 3ms);
+    const auto mic = r.device("mic", "Microphone", {1}, {}, 48000, 64);
+    const auto usb = r.device("usb", "USB Speakers", {}, {2}, 48000, 64);
+    r.device("spk", "Speakers", {}, {2}, 48000, 64);
+    r.sys->setInputSource(mic, hal::makeNoise(0.3f));
+    r.card(deviceCard("Mic", NodeDirection::input, "mic"));
+    AudioNode out = deviceCard("Out", NodeDirection::output, "usb");
+    out.fallbackDevices = {{"spk", "Speakers"}};
+    r.card(out);
+    cable(r.graph, r["Mic"], r["Out"]);
+    EXPECT_TRUE(r.engine->apply(r.graph).fallbacks.empty());
+    std::this_thread::sleep_for(20ms);
+
+    // The system drops the device and its callback under the running engine.
+    ASSERT_TRUE(r.sys->removeDevice(usb));
+    std::this_thread::sleep_for(10ms);
+    const auto status = r.engine->apply(r.graph);
+    EXPECT_EQ(status.fallbacks, std::vector<std::string>{"Out → Speakers"});
+    EXPECT_EQ(r.endpoint("Out")->deviceUID, "spk");
+    const auto spk = r.ids["spk"];
+    const auto cycles = r.sys->cyclesRun(spk);
+    for (int i = 0; i < 500 && r.sys->cyclesRun(spk) < cycles + 10; ++i) std::this_thread::sleep_for(2ms);
+    EXPECT_GE(r.sys->cyclesRun(spk), cycles + 10) << "the fallback device runs";
+    r.engine->stop();
+    EXPECT_EQ(r.sys->procCount(spk), 0u);
+    EXPECT_EQ(r.sys->procCount(mic), 0u);
+}
+
 }  // namespace
