@@ -2,7 +2,8 @@
 // the ring's throughput. Counters: ns_per_frame, and budget_pct, the share
 // of the real-time budget (1/48000 s per frame) that rendering takes. The
 // sources are read from prepared audio (what a primed link tap delivers),
-// so the figures are the renderer's own cost.
+// so the figures are the renderer's own cost. (The library prints inverted
+// rate counters with a trailing "s"; the numbers are ns and percent.)
 #include "Ostrel/live/LiveParamsSettings.hpp"
 #include "Ostrel/realtime/rt.hpp"
 #include "Ostrel/render/LinkTap.hpp"

@@ -146,6 +146,7 @@ SinkRenderer::SinkRenderer(const AudioGraph& graph, const NodeID& sink, int chan
     sinkMeter_ = lookup(meters, sink);
     sinkStrip_ = lookup(strips, sink);
     sinkRamp_ = rampAt(sinkStrip_);
+    stageIndex_.clear();
 }
 
 void SinkRenderer::render(float* output, int frames, SourceReader read) {
