@@ -1,5 +1,7 @@
 #include "Ostrel/dsp/effects/EffectsProcessor.hpp"
 
+#include "Ostrel/dsp/DSPMath.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -52,7 +54,9 @@ void EffectsProcessor::process(float* buffer, int frames, int channels) {
         float* frame = buffer + static_cast<std::ptrdiff_t>(f) * channels;
         for (int c = 0; c < processed; ++c) {
             const auto ci = static_cast<size_t>(c);
-            const float x = frame[c];
+            // Echo, reverb and filters feed back on themselves: a single
+            // non-finite sample would ring in them for good, so it enters as 0.
+            const float x = isFiniteSample(frame[c]) ? frame[c] : 0.0f;
             float m = x;
 
             PitchShifter& ps = pitch_[ci];

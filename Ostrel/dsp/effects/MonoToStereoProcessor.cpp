@@ -2,6 +2,7 @@
 
 #include "Ostrel/dsp/DSPMath.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -11,6 +12,7 @@ namespace {
 constexpr float kSilent = 1e-6f;  // mean square below which a side is silent
 constexpr float kActive = 4e-6f;  // mean square above which a side carries signal
 constexpr float kRampDone = 1e-4f;
+constexpr float kPowerCap = 1e30f;  // keeps the smoothed power finite for huge samples
 
 int roundedMode(float value) {
     if (!std::isfinite(value)) return -1;  // nonsense passes through
@@ -46,7 +48,11 @@ void MonoToStereoProcessor::process(float* buffer, int frames, int channels) {
         float pl = powerL_, pr = powerR_;
         for (int f = 0; f < frames; ++f) {
             const float* frame = buffer + static_cast<std::ptrdiff_t>(f) * channels;
-            const float l2 = frame[0] * frame[0], r2 = frame[1] * frame[1];
+            // A non-finite sample counts as silence: once in the smoothed
+            // power it would freeze the detection for good (as would an overflow).
+            const float l = isFiniteSample(frame[0]) ? frame[0] : 0.0f;
+            const float r = isFiniteSample(frame[1]) ? frame[1] : 0.0f;
+            const float l2 = std::min(l * l, kPowerCap), r2 = std::min(r * r, kPowerCap);
             pl = l2 + k * (pl - l2);
             pr = r2 + k * (pr - r2);
         }

@@ -120,9 +120,11 @@ void RNNoiseProcessor::process(float* buffer, int frames, int channels) {
         float mix = ch.mix;
         for (int f = 0; f < frames; ++f) {
             float& sample = buffer[static_cast<std::ptrdiff_t>(f) * channels + c];
-            const float x = sample;
+            // A non-finite sample would stay in the network's recurrent state
+            // for good (and even at full strength 0·NaN spoils the mix), so
+            // both paths take silence in its place.
+            const float x = isFiniteSample(sample) ? sample : 0.0f;
             dry[ch.dryPos & (kDryLength - 1)] = x;
-
             ch.inRes.push(x);
             while (ch.inRes.canPull()) {
                 inFrame[ch.filled++] = ch.inRes.pull() * kSampleScale;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -65,6 +66,30 @@ TEST_F(EffectsProcessorTest, AllOffLeavesTheSignalExactlyAsItIs) {
         run(p, buf, channels, 480);
         ASSERT_EQ(buf, before) << channels;
     }
+}
+
+TEST_F(EffectsProcessorTest, NonFiniteSampleDoesNotRingInTheDelayLines) {
+    // Echo and reverb feed back on themselves; a NaN or infinity let in once
+    // would make every later output non-finite, even with all effects off.
+    control->setEffects(EffectSet{EffectSet::echo, EffectSet::reverb, EffectSet::phone});
+    EffectsProcessor p(control, 2, 48000);
+    auto buf = noise(2 * 4800);
+    buf[10] = std::numeric_limits<float>::quiet_NaN();
+    buf[11] = std::numeric_limits<float>::infinity();
+    run(p, buf, 2);
+    for (const float x : buf) ASSERT_TRUE(std::isfinite(x));
+    auto later = noise(2 * 48000, 11);
+    run(p, later, 2);
+    for (const float x : later) ASSERT_TRUE(std::isfinite(x));
+
+    control->setEffects(EffectSet{});
+    EffectsProcessor off(control, 1, 48000);
+    auto a = noise(4800, 12);
+    a[5] = std::numeric_limits<float>::quiet_NaN();
+    auto expected = a;
+    expected[5] = 0.0f;
+    run(off, a, 1);
+    EXPECT_EQ(a, expected);  // identity apart from the bad sample
 }
 
 TEST_F(EffectsProcessorTest, EchoRepeatsAClickEvery320MsWithFeedback) {

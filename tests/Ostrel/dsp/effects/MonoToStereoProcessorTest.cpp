@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace ostrel {
@@ -107,6 +108,25 @@ TEST(MonoToStereo, LeftOnlyFadesIntoCopyThenBackWhenBothCarrySignal) {
     }
     EXPECT_GE(back, 40);
     EXPECT_LE(back, 46);  // the power estimate first needs to rise (50 ms)
+}
+
+TEST(MonoToStereo, NonFiniteOrHugeSamplesDoNotFreezeTheDetection) {
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
+        MonoToStereoProcessor p(0, nullptr, kRate);
+        auto spoiled = chunk(480, 0.3f, 0.3f);
+        spoiled[0] = bad;
+        spoiled[3] = bad;
+        p.process(spoiled.data(), 480, 2);
+        EXPECT_TRUE(std::isfinite(p.powerL())) << bad;
+        EXPECT_TRUE(std::isfinite(p.powerR())) << bad;
+        // A huge power takes a while to decay (about 4 s from 1e30), but it
+        // does decay.
+        for (int i = 0; i < 700; ++i) {
+            auto buf = chunk(480, 0.3f, 0.0f);
+            p.process(buf.data(), 480, 2);
+        }
+        EXPECT_EQ(p.state(), 1) << bad;
+    }
 }
 
 TEST(MonoToStereo, SilenceAndTheBandBetweenThresholdsKeepTheDecision) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -172,6 +173,20 @@ TEST_F(RNNoiseProcessorTest, LiveStrengthGlidesWithFiveMillisecondTimeConstant) 
     live->update(std::array<float, 1>{-3.0f});
     p->process(step.data(), 0, 1);  // a call without frames still reloads
     EXPECT_EQ(p->target(), 0.0f);
+}
+
+TEST_F(RNNoiseProcessorTest, NonFiniteInputNeverReachesTheNetwork) {
+    // The stand-in carries whatever it gets through its delay; a NaN that
+    // reached it would come out of the denoised path 1450 frames later.
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        auto p = make(48000, 1.0);
+        std::vector<float> x(4000, 0.25f);
+        x[100] = bad;
+        const auto y = runMono(*p, x);
+        for (size_t n = 0; n < y.size(); ++n) ASSERT_TRUE(std::isfinite(y[n])) << n;
+        EXPECT_EQ(y[1550], 0.0f);
+        EXPECT_EQ(y[1551], 0.25f);
+    }
 }
 
 TEST_F(RNNoiseProcessorTest, StrengthIsClampedAtConstruction) {
