@@ -52,7 +52,7 @@ std::uint32_t firstChannels(const std::vector<std::uint32_t>& streams) { return 
 SimulatedDevice::SimulatedDevice(ObjectID id, SimulatedDeviceSpec spec, Clocking clocking)
     : id_(id), clocking_(clocking), spec_(std::move(spec)) {
     if (spec_.bufferFrames == 0) spec_.bufferFrames = 512;
-    if (!(spec_.sampleRate > 0)) spec_.sampleRate = 48000;
+    if (!(spec_.sampleRate > 0)) spec_.sampleRate = 48000;  // what the clock runs at when the rate is bogus
     // Not shared yet, so no lock: the system creates devices under its own
     // lock, and a proc may call the system while its device's lock is held.
     layoutBuffersLocked();

@@ -166,6 +166,7 @@ struct SimulatedSystem::Impl {
             case selector::deviceUID: out = spec.uid; return status::ok;
             case selector::name: out = spec.name; return status::ok;
             case selector::nominalSampleRate: out = spec.sampleRate; return status::ok;
+            case selector::bufferFrameSize: out = std::uint32_t(spec.bufferFrames); return status::ok;
             case selector::streamConfiguration:
                 if (address.scope == scope::input) {
                     out = StreamConfiguration{spec.inputStreams};
@@ -216,6 +217,9 @@ struct SimulatedSystem::Impl {
     // Adds under the lock; the caller fires what `changes` collected.
     ObjectID addLocked(SimulatedDeviceSpec spec, ObjectID owner, std::vector<PropertyAddress>& changes) {
         if (spec.uid.empty() || findUIDLocked(spec.uid) != nullptr) return 0;
+        if (spec.bufferFrames == 0) spec.bufferFrames = 512;
+        // A rate of 0 or less stays readable as such (a broken driver);
+        // the device still clocks at 48000 Hz.
         DeviceRecord record;
         record.id = nextObject++;
         record.owner = owner;

@@ -56,6 +56,7 @@ inline constexpr Selector deviceUID = fourCC("uid ");             // text, scope
 inline constexpr Selector name = fourCC("lnam");                  // text, scope global (also on plug-ins)
 inline constexpr Selector streamConfiguration = fourCC("slay");   // StreamConfiguration, scope input or output
 inline constexpr Selector nominalSampleRate = fourCC("nsrt");     // double, scope global
+inline constexpr Selector bufferFrameSize = fourCC("fsiz");       // uint32 frames per I/O cycle, scope global
 // On the companion driver's plug-in object, settable only:
 inline constexpr Selector driverCommand = fourCC("VLmc");         // CommandDictionary, scope global
 }  // namespace selector

@@ -78,6 +78,7 @@ TEST_F(PropertyTest, DevicePropertiesAndSizes) {
     EXPECT_EQ(read<std::string>(interfaceDevice, global(selector::deviceUID)), "interface");
     EXPECT_EQ(read<std::string>(interfaceDevice, global(selector::name)), "Studio Interface");
     EXPECT_EQ(read<double>(interfaceDevice, global(selector::nominalSampleRate)), 96000.0);
+    EXPECT_EQ(read<std::uint32_t>(interfaceDevice, global(selector::bufferFrameSize)), 512u);
     EXPECT_EQ(read<StreamConfiguration>(interfaceDevice, {selector::streamConfiguration, scope::input}).bufferChannels,
               (std::vector<std::uint32_t>{2, 4}));
     EXPECT_EQ(read<StreamConfiguration>(speakers, {selector::streamConfiguration, scope::input}).bufferChannels,
