@@ -18,6 +18,12 @@ using namespace ostrel::testing;
 using Kind = DecodingError::Kind;
 using PS = ProcessorSettings;
 
+std::vector<NodeID> ids_(std::initializer_list<int> numbers) {
+    std::vector<NodeID> v;
+    for (int n : numbers) v.push_back(nid(static_cast<std::uint8_t>(n)));
+    return v;
+}
+
 GraphDocument smallDocument() {
     GraphDocument doc;
     AudioNode mic(nid(1), "Mikrofon", NodeKind::hardwareDevice, NodeDirection::input, std::nullopt, std::nullopt,
@@ -286,6 +292,47 @@ TEST(GraphDocumentReader, Table) {
         EXPECT_EQ(kindText(failure), kindText(c.error));
         if (doc && c.check) c.check(*doc);
     }
+}
+
+// What the reader takes as it stands: a map key that differs from its card's
+// id, cables and switch members naming absent cards, a port no card has, a
+// member listed twice. Every operation must cope without crashing.
+TEST(GraphDocumentReader, UncheckedRelationsAreSafeForEveryOperation) {
+    const std::string vcard = R"({"id":)" + idJSON(2) + R"(,"name":"V","kind":"virtualChannel","direction":"input"})";
+    const std::string text = R"({"graph":{"nodes":[)" + idJSON(1) + "," + vcard + "," + idJSON(3) +
+                             R"(,{"id":)" + idJSON(3) + R"(,"name":"P","kind":"processor","sectionID":)" + idJSON(9) +
+                             R"(}],"connections":[{"from":)" + idJSON(1) + R"(,"to":)" + idJSON(3) + R"(,"port":5},)" +
+                             R"({"from":)" + idJSON(3) + R"(,"to":)" + idJSON(77) + R"(},{"from":)" + idJSON(77) +
+                             R"(,"to":)" + idJSON(1) + R"(}],"muteSwitches":[{"id":")" + fixedText(60) +
+                             R"(","name":"M","nodes":[)" + idJSON(3) + "," + idJSON(3) + "," + idJSON(88) +
+                             R"(]}]},"positions":[)" + idJSON(99) + R"(,[0,0]],"activeMixerLayout":")" + fixedText(61) +
+                             R"("})";
+    GraphDocument doc = GraphDocument::fromJSON(text);
+    AudioGraph& g = doc.graph;
+    ASSERT_EQ(g.nodes.size(), 2u);
+    EXPECT_EQ(g.connections.size(), 3u);
+
+    EXPECT_EQ(g.loopKey(nid(1)), "dev:cable-" + fixedText(2));  // the card's own id names its device
+    EXPECT_EQ(g.findPath(nid(3), nid(1)), ids_({3, 77, 1}));
+    EXPECT_TRUE(g.wouldCreateLoop(nid(1), nid(3)));
+    EXPECT_TRUE(g.isActive(nid(3), {}));  // its section does not exist
+    EXPECT_EQ(g.activeGraph({}).nodes.size(), 2u);
+    EXPECT_EQ(g.muteSwitchMembers(fixedUUID(60)), ids_({3, 3}));
+    EXPECT_FALSE(g.isMuteSwitchOn(fixedUUID(60)));
+    EXPECT_THROW(g.connect(nid(3), nid(1), 0, false), GraphError);  // input card as target
+    g.updateNode(nid(1), [](AudioNode& n) { n.name = "renamed"; });
+    EXPECT_EQ(g.nodes.at(nid(1)).id, nid(1));  // stored under its key again
+    const auto copies = g.duplicateNodes(ids_({1, 3, 77}), " 2");
+    EXPECT_EQ(copies.size(), 2u);
+    g.dropInvalidConnections();
+    for (const auto& c : g.connections) {
+        EXPECT_TRUE(g.nodes.contains(c.from));
+        EXPECT_TRUE(g.nodes.contains(c.to));
+    }
+    g.removeNode(nid(77));
+    g.removeNode(nid(3));
+    EXPECT_TRUE(g.muteSwitchMembers(fixedUUID(60)).empty());
+    EXPECT_NO_THROW((void)doc.jsonData());
 }
 
 TEST(MixerLayoutValue, OrderCountsInEqualityAndCoding) {
