@@ -12,8 +12,7 @@ namespace velorin::test {
 inline QString plist(const QString& dictBody) {
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<!-- driver bundle information -->\n"
                "<plist version=\"1.0\">\n<dict>\n") +
            dictBody + QStringLiteral("</dict>\n</plist>\n");
 }
