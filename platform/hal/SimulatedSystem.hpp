@@ -19,9 +19,11 @@
 // of each loadable "*.driver" bundle in the plug-in folder; its 'VLmc'
 // property takes "create" and "remove" command dictionaries: "create" (with
 // "uid", "name" and "channels") publishes a loopback device of that many
-// input and output channels, or renames the one it already published under
-// that UID; "remove" (with "uid") withdraws it, and is a no-op for a UID the
-// plug-in did not publish.
+// input and output channels, or renames and reshapes the one it already
+// published under that UID (a hardware UID is refused); "remove" (with
+// "uid") withdraws it, and is a no-op for a UID the plug-in did not publish.
+// A driver that unloads (its bundle gone or changed at reloadPlugins())
+// takes its devices with it.
 //
 // Any property read or write can be made to fail, and so can creating and
 // starting I/O procs, so that callers' failure paths can be tested.
@@ -98,7 +100,8 @@ public:
 
     Clocking clocking() const { return options_.clocking; }
 
-    // --- Devices (any thread but a proc of the device concerned) ---
+    // --- Devices (any thread; removing a device, directly or through the
+    // driver, never from a proc of that device: it joins the device's thread) ---
 
     // Adds a device and fires 'dev#'. When there is no default input (or
     // output) device yet and this non-loopback device has input (output)
