@@ -94,7 +94,7 @@ void EchoCanceller::processBlock() {
     float* re = re_.data();
     float* im = im_.data();
 
-    // 1.-2. Spectrum of the last two reference blocks into the newest row.
+    // Spectrum of the last two reference blocks into the newest row.
     std::copy(refPrevious_.begin(), refPrevious_.end(), re);
     std::copy(refBlock_.begin(), refBlock_.end(), re + kB);
     std::fill(im, im + kN, 0.0f);
@@ -104,7 +104,7 @@ void EchoCanceller::processBlock() {
     std::copy(re, re + kBins, row(refRe_, head_));
     std::copy(im, im + kBins, row(refIm_, head_));
 
-    // 3. Echo spectrum and reference power over all partitions.
+    // Echo spectrum and reference power over all partitions.
     accRe_.fill(0.0f);
     accIm_.fill(0.0f);
     power_.fill(0.0f);
@@ -131,7 +131,7 @@ void EchoCanceller::processBlock() {
         }
     }
 
-    // 4.-5. Echo estimate (second half of the circular result) and error.
+    // Echo estimate (second half of the circular result) and error.
     expandSpectrum(accRe_.data(), accIm_.data());
     fft_.inverse(re, im);
     float micEcho = 0.0f, refEnergy = 0.0f, micEnergy = 0.0f, echoEnergy = 0.0f, errorEnergy = 0.0f;
@@ -149,9 +149,32 @@ void EchoCanceller::processBlock() {
         errorEnergy += e * e;
     }
 
-    // 6.-7. Adapt while a reference plays.
     const float refPower = refEnergy / static_cast<float>(kB);
     const bool referencePresent = refPower > 1e-7f;
+
+    // A working filter does not keep the output much louder than the
+    // microphone while the far end plays. When it does, the echo path it
+    // learnt is gone (headphones plugged in, microphone muted) or the filter
+    // ran away; either way its estimate is far-end audio that must not reach
+    // the output. A few blocks in a row rule out the end of a phrase, where
+    // the microphone falls silent while the filter still models the tail.
+    if (referencePresent && errorEnergy > kDivergence * micEnergy + 1e-9f)
+        ++runawayBlocks_;
+    else
+        runawayBlocks_ = 0;
+    if (runawayBlocks_ >= kRunawayBlocks) {
+        runawayBlocks_ = 0;
+        std::fill(wRe_.begin(), wRe_.end(), 0.0f);
+        std::fill(wIm_.begin(), wIm_.end(), 0.0f);
+        std::fill(echoBlock_.begin(), echoBlock_.end(), 0.0f);
+        errorBlock_ = micBlock_;
+        micEcho = 0.0f;
+        echoEnergy = 0.0f;
+        errorEnergy = micEnergy;
+        coherence_ = 0.0f;
+    }
+
+    // Adapt while a reference plays.
     if (referencePresent) {
         if (micEnergy > 1e-12f && echoEnergy > 1e-12f) {
             const float c = std::min(micEcho * micEcho / (micEnergy * echoEnergy + 1e-12f), 1.0f);
@@ -167,14 +190,14 @@ void EchoCanceller::processBlock() {
     }
     ++blockCounter_;
 
-    // 9. Residual-echo gain: falls fast, rises slowly.
+    // Residual-echo gain: falls fast, rises slowly.
     float g = 1.0f;
     if (leak_ > 0.0f && echoEnergy > 1e-9f)
         g = std::sqrt(std::max(1.0f - leak_ * echoEnergy / (errorEnergy + 1e-12f), floorGain_ * floorGain_));
     const float g0 = gain_;
     gain_ = g < g0 ? 0.6f * g + 0.4f * g0 : 0.15f * g + 0.85f * g0;
 
-    // 10. Output, with the gain ramped across the block.
+    // Output, with the gain ramped across the block.
     float outputEnergy = 0.0f;
     const float step = gain_ - g0;
     for (int i = 0; i < kB; ++i) {
@@ -184,7 +207,7 @@ void EchoCanceller::processBlock() {
         outputEnergy += out * out;
     }
 
-    // 11.-12. Reports.
+    // Reports: reference level every block, reduction only while there is echo to measure.
     if (status_) status_->setReference(10.0f * std::log10(std::max(refPower, 1e-9f)));
     if (referencePresent && echoEnergy > 1e-9f && micEnergy > 1e-12f) {
         float r = 10.0f * std::log10(std::max(micEnergy, 1e-12f) / std::max(outputEnergy, 1e-12f));
@@ -199,13 +222,13 @@ void EchoCanceller::adapt(float mu) {
     float* re = re_.data();
     float* im = im_.data();
 
-    // 1. Error spectrum, zero-padded in front (overlap-save).
+    // Error spectrum, zero-padded in front (overlap-save).
     std::fill(re, re + kB, 0.0f);
     std::copy(errorBlock_.begin(), errorBlock_.end(), re + kB);
     std::fill(im, im + kN, 0.0f);
     fft_.forward(re, im);
 
-    // 2.-3. Normalised step per bin.
+    // Normalised step per bin.
     float total = 0.0f;
     for (int k = 0; k < kBins; ++k) total += power_[static_cast<size_t>(k)];
     const float delta = 0.001f * total / static_cast<float>(kBins) + 1e-9f;
@@ -215,7 +238,7 @@ void EchoCanceller::adapt(float mu) {
         accIm_[static_cast<size_t>(k)] = im[k] * scale;
     }
 
-    // 4. Gradient step on every partition with its own reference spectrum.
+    // Gradient step on every partition with its own reference spectrum.
     for (int j = 0; j < partitions_; ++j) {
         const int r = wrapIndex(head_ - j, partitions_);
         const float* xr = row(refRe_, r);
@@ -236,7 +259,7 @@ void EchoCanceller::adapt(float mu) {
         }
     }
 
-    // 5. One partition per block is pulled back to 256 real taps.
+    // One partition per block is pulled back to 256 real taps.
     constrainPartition(blockCounter_ % partitions_);
 }
 

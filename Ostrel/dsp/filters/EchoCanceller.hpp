@@ -25,6 +25,10 @@ public:
     static constexpr float kMuMax = 0.7f;
     // Echo paths up to this energy gain (+6 dB) adapt at the full step.
     static constexpr float kEchoHeadroom = 4.0f;
+    // An output more than this energy ratio (+9 dB) above the microphone
+    // means the filter no longer matches the room: it is cleared.
+    static constexpr float kDivergence = 8.0f;
+    static constexpr int kRunawayBlocks = 4;
 
     // main thread; allocates every buffer.
     EchoCanceller(EchoStatusRef status, double strength, double sampleRate);
@@ -90,6 +94,7 @@ private:
     float coherence_ = 0.0f;
     float gain_ = 1.0f;
     float reduction_ = 0.0f;
+    int runawayBlocks_ = 0;
 };
 
 }  // namespace ostrel

@@ -51,14 +51,14 @@ void NoiseReducer::processFrame(ChannelState& s) {
     float* im = im_.data();
     const float* window = window_.data();
 
-    // 1. Analysis, oldest sample first.
+    // Analysis, oldest sample first.
     for (int j = 0; j < kN; ++j) {
         re[j] = s.inRing[static_cast<size_t>((s.writePos + j) & (kN - 1))] * window[j];
         im[j] = 0.0f;
     }
     fft_.forward(re, im);
 
-    // 2. Noise estimate and target gain per bin.
+    // Noise estimate and target gain per bin.
     const float keep = kPowerSmoothing;
     const float take = 1.0f - kPowerSmoothing;
     const bool warmup = s.frameCount <= kWarmupFrames - 1;
@@ -93,7 +93,7 @@ void NoiseReducer::processFrame(ChannelState& s) {
     s.primed = true;
     ++s.frameCount;
 
-    // 4. Smoothing over frequency, then over time (fast rise, slow fall).
+    // Smoothing over frequency, then over time (fast rise, slow fall).
     const float* gn = gainNew_.data();
     for (int k = 0; k < kBins; ++k) {
         const float t = k == 0 ? 0.75f * gn[0] + 0.25f * gn[1]
@@ -104,7 +104,7 @@ void NoiseReducer::processFrame(ChannelState& s) {
         gainSmooth_[static_cast<size_t>(k)] = p;
     }
 
-    // 5.-6. Apply to both halves of the spectrum and go back.
+    // Apply to both halves of the spectrum and go back.
     for (int k = 0; k < kBins; ++k) {
         re[k] *= gainSmooth_[static_cast<size_t>(k)];
         im[k] *= gainSmooth_[static_cast<size_t>(k)];
@@ -115,10 +115,10 @@ void NoiseReducer::processFrame(ChannelState& s) {
     }
     fft_.inverse(re, im);
 
-    // 7. Overlap-add; the four windowed overlaps sum to 2, hence the 0.5.
+    // Overlap-add; the four windowed overlaps sum to 2, hence the 0.5.
     for (int j = 0; j < kN; ++j) s.outAccum[static_cast<size_t>(j)] += re[j] * window[j] * 0.5f;
 
-    // 8. One hop of finished output into the fifo, then shift.
+    // One hop of finished output into the fifo, then shift.
     for (int j = 0; j < kHop; ++j) {
         s.fifo[static_cast<size_t>(s.fifoWrite)] = s.outAccum[static_cast<size_t>(j)];
         s.fifoWrite = (s.fifoWrite + 1) & (2 * kHop - 1);

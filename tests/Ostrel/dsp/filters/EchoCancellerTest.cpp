@@ -90,10 +90,15 @@ struct RoomRun {
 
 // The microphone always carries a little room noise (-60 dBFS), as a real
 // one does; without it a linear path could be cancelled without limit.
-RoomRun runRoom(double strength, double rate, const filters_test::EchoPath& path, int seconds, float nearRms = 0.001f) {
+// With `phrases` the far end talks for 0.5 s and pauses for 0.25 s.
+RoomRun runRoom(double strength, double rate, const filters_test::EchoPath& path, int seconds, float nearRms = 0.001f,
+                bool phrases = false) {
     const size_t perSecond = static_cast<size_t>(rate);
     const size_t frames = perSecond * static_cast<size_t>(seconds);
-    const auto far = filters_test::whiteNoise(frames, 0.1f, 90);
+    auto far = filters_test::whiteNoise(frames, 0.1f, 90);
+    if (phrases)
+        for (size_t i = 0; i < frames; ++i)
+            if ((i / (perSecond / 4)) % 3 == 2) far[i] = 0.0f;
     auto mic = path.apply(far);
     if (nearRms > 0.0f) {
         const auto nearEnd = filters_test::whiteNoise(frames, nearRms, 91);
@@ -156,6 +161,16 @@ TEST(EchoCanceller, EchoFallsWhileTheReductionReportRises) {
         // The adapted filter is the room's impulse response.
         EXPECT_LT(misalignmentDB(run.taps, path.taps()), -20.0);
     }
+}
+
+// Pauses of the far end leave the microphone with only the dying echo tail
+// while the filter still models it; that is no reason to drop the filter.
+TEST(EchoCanceller, FarEndPausesKeepTheLearntPath) {
+    const auto path = filters_test::roomPath(96, 9600, 40, 0.5f, 12);
+    const RoomRun run = runRoom(0.0, kRate, path, 10, 0.0001f, true);
+    EXPECT_GT(run.erleBySecond[9], 30.0);
+    EXPECT_GT(run.erleBySecond[9], run.erleBySecond[4] - 1.0);
+    EXPECT_LT(misalignmentDB(run.taps, path.taps()), -20.0);
 }
 
 // A path whose echo sits three blocks back: the filter must reach the
@@ -235,6 +250,28 @@ TEST(EchoCanceller, TalkerOverAFadingFarEndDoesNotBlowUpTheFilter) {
     }
     const size_t last = 5 * second;
     EXPECT_GT(dB(power(echo, last, 6 * second - 255) / power(mic, last + 255, 6 * second)), 20.0);
+}
+
+// After the filter has learnt the room, the echo path disappears
+// (headphones plugged in) while the far end keeps talking. The old estimate
+// is far-end audio: it may reach the output for a few blocks at most.
+TEST(EchoCanceller, VanishedEchoPathDoesNotLeakTheFarEnd) {
+    const auto path = filters_test::roomPath(96, 9600, 40, 0.5f, 11);
+    const size_t second = 48000;
+    const auto far = filters_test::whiteNoise(5 * second, 0.1f, 20);
+    auto mic = path.apply(far);
+    const auto roomNoise = filters_test::whiteNoise(5 * second, 0.001f, 21);
+    for (size_t i = 3 * second; i < mic.size(); ++i) mic[i] = roomNoise[i];  // the echo is gone
+    const auto input = mic;
+    EchoCanceller aec(nullptr, 0.0, kRate);
+    for (size_t at = 0; at + 480 <= mic.size(); at += 480) aec.process(mic.data() + at, far.data() + at, 480, 1);
+    // Before the change: echo removed. From 25 ms after it: output no louder
+    // than the microphone.
+    EXPECT_GT(dB(power(input, 2 * second, 3 * second - 255) / power(mic, 2 * second + 255, 3 * second)), 20.0);
+    for (size_t from = 3 * second + 1200; from + 2400 < 5 * second - 255; from += 2400) {
+        const double out = power(mic, from + 255, from + 2400 + 255);
+        EXPECT_LT(dB(out / power(input, from, from + 2400)), 1.0) << "at " << from;
+    }
 }
 
 // The reduction report moves only in blocks with reference, echo estimate

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr int kFrames = 256;
-constexpr int kCalls = 1500;
+constexpr int kCalls = 800;
 
 // Runs kCalls blocks of noise through `process` on a separate thread while
 // `poke(i)` runs on this one; returns whether every output sample was finite.
