@@ -78,10 +78,11 @@ uint32_t rt_ring_channels(const rt_ring* ring) { return ring->channels; }
 
 uint32_t rt_ring_readable(const rt_ring* ring) {
     // read first: an observer that loaded write first could see a read index
-    // that has since overtaken it.
+    // that has since overtaken it. A third thread can still see both sides
+    // move between the two loads, so the figure is capped at the capacity.
     const uint64_t r = ring->read_index.load(std::memory_order_acquire);
     const uint64_t w = ring->write_index.load(std::memory_order_acquire);
-    return static_cast<uint32_t>(w - r);
+    return static_cast<uint32_t>(std::min<uint64_t>(w - r, ring->capacity));
 }
 
 uint32_t rt_ring_write(rt_ring* ring, const float* src, uint32_t frames) {

@@ -84,13 +84,16 @@ TEST(TapThreads, AttachAndDetachWhileTheSourceFeeds) {
     std::vector<NodeID> outputs(40);
     std::vector<LinkTapRef> keep;
     for (size_t i = 0; i < outputs.size(); ++i) keep.push_back(std::make_shared<LinkTap>(1, 512));
+    // Fill the slots before the source starts, so a source thread that runs
+    // to its end before the main thread gets scheduled still feeds taps.
+    for (size_t i = 0; i < FeedSlots::kSlotCount; ++i) feeds.attach(outputs[i], keep[i]);
     std::atomic<bool> done{false};
     std::thread source([&] {
         std::vector<float> block(64, 0.5f);
         for (int i = 0; i < 20000; ++i) feeds.feed(block.data(), 64);
         done.store(true);
     });
-    size_t round = 0;
+    size_t round = FeedSlots::kSlotCount;
     while (!done.load()) {
         const size_t i = round % outputs.size();
         if (feeds.slotOf(outputs[i])) feeds.detach(outputs[i]);
