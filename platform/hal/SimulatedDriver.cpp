@@ -1,0 +1,170 @@
+// The companion driver inside the simulated system: plug-ins loaded from
+// the plug-in folder and the commands that publish and withdraw virtual
+// devices.
+
+#include "platform/hal/SimulatedSystem.hpp"
+
+#include "platform/hal/SimulatedSystemState.hpp"
+
+namespace hal {
+
+Status SimulatedSystem::Impl::command(ObjectID plugin, const CommandDictionary& dictionary) {
+    auto text = [&](const char* key) -> const std::string* {
+        auto it = dictionary.find(key);
+        return it == dictionary.end() ? nullptr : std::get_if<std::string>(&it->second);
+    };
+    const std::string* action = text("action");
+    const std::string* uid = text("uid");
+    if (action == nullptr || uid == nullptr || uid->empty()) return status::illegalOperation;
+
+    std::vector<PropertyAddress> systemChanges;
+    std::vector<PropertyAddress> deviceChanges;
+    ObjectID changedDevice = 0;
+    std::shared_ptr<SimulatedDevice> removed;
+    std::shared_ptr<SimulatedDevice> reshaped;
+    std::uint32_t reshapedChannels = 0;
+    {
+        std::lock_guard lock(mu);
+        if (*action == "create") {
+            const std::string* name = text("name");
+            auto channelsIt = dictionary.find("channels");
+            const auto* channels =
+                channelsIt == dictionary.end() ? nullptr : std::get_if<std::int64_t>(&channelsIt->second);
+            if (name == nullptr || channels == nullptr || *channels < 1 || *channels > 64)
+                return status::illegalOperation;
+            const auto count = std::uint32_t(*channels);
+            if (DeviceRecord* existing = findUIDLocked(*uid)) {
+                if (existing->owner != plugin) return status::illegalOperation;  // a hardware UID
+                changedDevice = existing->id;
+                if (existing->spec.name != *name) {
+                    existing->spec.name = *name;
+                    deviceChanges.push_back({selector::name, scope::global, kElementMain});
+                }
+                if (existing->spec.inputStreams != std::vector<std::uint32_t>{count}) {
+                    existing->spec.inputStreams = {count};
+                    existing->spec.outputStreams = {count};
+                    reshaped = existing->device;
+                    reshapedChannels = count;
+                    deviceChanges.push_back({selector::streamConfiguration, scope::input, kElementMain});
+                    deviceChanges.push_back({selector::streamConfiguration, scope::output, kElementMain});
+                }
+            } else {
+                SimulatedDeviceSpec spec;
+                spec.uid = *uid;
+                spec.name = *name;
+                spec.inputStreams = {count};
+                spec.outputStreams = {count};
+                spec.loopback = true;
+                addLocked(std::move(spec), plugin, systemChanges);
+            }
+        } else if (*action == "remove") {
+            DeviceRecord* existing = findUIDLocked(*uid);
+            if (existing != nullptr && existing->owner == plugin) removed = removeLocked(existing->id, systemChanges);
+        } else {
+            return status::illegalOperation;
+        }
+    }
+    if (removed) removed->shutdown();
+    if (reshaped) {
+        reshaped->setStreams(true, {reshapedChannels});
+        reshaped->setStreams(false, {reshapedChannels});
+    }
+    if (!deviceChanges.empty()) notify(changedDevice, deviceChanges);
+    dedupe(systemChanges);
+    if (!systemChanges.empty()) notify(kSystemObject, systemChanges);
+    return status::ok;
+}
+
+// --- Companion driver ---------------------------------------------------------------
+
+std::filesystem::path SimulatedSystem::pluginFolder() const {
+    std::lock_guard lock(impl_->mu);
+    return impl_->pluginFolder;
+}
+
+void SimulatedSystem::setPluginFolder(std::filesystem::path folder) {
+    {
+        std::lock_guard lock(impl_->mu);
+        impl_->pluginFolder = std::move(folder);
+    }
+    reloadPlugins();
+}
+
+void SimulatedSystem::reloadPlugins() {
+    const std::filesystem::path folder = pluginFolder();
+    std::vector<PluginRecord> found;
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+        std::vector<std::filesystem::path> bundles;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".driver" && entry.is_directory(error)) bundles.push_back(entry.path());
+        std::sort(bundles.begin(), bundles.end());
+        for (const auto& bundle : bundles) {
+            auto info = readDriverBundleInfo(bundle);
+            if (!info || !info->loadable()) continue;
+            const bool taken = std::any_of(found.begin(), found.end(),
+                                           [&](const auto& p) { return p.info.identifier == info->identifier; });
+            if (!taken) found.push_back(PluginRecord{0, bundle, *info});
+        }
+    }
+
+    std::vector<PropertyAddress> changes;
+    std::vector<std::shared_ptr<SimulatedDevice>> removed;
+    {
+        std::lock_guard lock(impl_->mu);
+        // A bundle that vanished or changed unloads with its devices; a
+        // changed one then loads afresh under a new object.
+        std::vector<PluginRecord> kept;
+        for (auto& plugin : impl_->plugins) {
+            const bool same = std::any_of(found.begin(), found.end(), [&](const auto& p) {
+                return p.bundle == plugin.bundle && p.info == plugin.info;
+            });
+            if (same) {
+                kept.push_back(plugin);
+                continue;
+            }
+            std::vector<ObjectID> owned;
+            for (const auto& record : impl_->devices)
+                if (record.owner == plugin.id) owned.push_back(record.id);
+            for (ObjectID id : owned)
+                if (auto device = impl_->removeLocked(id, changes)) removed.push_back(std::move(device));
+        }
+        for (auto& candidate : found) {
+            const bool loaded = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
+                return p.bundle == candidate.bundle && p.info == candidate.info;
+            });
+            const bool clash = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
+                return p.info.identifier == candidate.info.identifier;
+            });
+            if (loaded || clash) continue;
+            candidate.id = impl_->nextObject++;
+            kept.push_back(candidate);
+        }
+        impl_->plugins = std::move(kept);
+    }
+    for (auto& device : removed) device->shutdown();
+    Impl::dedupe(changes);
+    if (!changes.empty()) impl_->notify(kSystemObject, changes);
+}
+
+ObjectID SimulatedSystem::pluginObject(std::string_view bundleID) const {
+    std::lock_guard lock(impl_->mu);
+    for (const auto& plugin : impl_->plugins)
+        if (plugin.info.identifier == bundleID) return plugin.id;
+    return 0;
+}
+
+std::vector<CommandDictionary> SimulatedSystem::receivedCommands() const {
+    std::lock_guard lock(impl_->mu);
+    return impl_->commands;
+}
+
+std::vector<ObjectID> SimulatedSystem::pluginDevices(ObjectID plugin) const {
+    std::lock_guard lock(impl_->mu);
+    std::vector<ObjectID> ids;
+    for (const auto& record : impl_->devices)
+        if (plugin != 0 && record.owner == plugin) ids.push_back(record.id);
+    return ids;
+}
+
+}  // namespace hal
