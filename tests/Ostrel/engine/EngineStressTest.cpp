@@ -64,8 +64,10 @@ TEST(EngineStress, ManyAppliesWhileCallbacksRunThenStop) {
         for (const NodeID& sink : sinks) {
             if (random() % 3 != 0) cable(g, random() % 2 ? mixer : proc, sink);
         }
+        if (i % 50 == 49) g.connections.clear();  // now and then nothing to run
         const auto status = r.engine->apply(g);
         EXPECT_TRUE(status.missing.empty());
+        EXPECT_EQ(r.engine->isRunning(), !g.connections.empty());
         for (const auto& [id, e] : r.engine->endpoints()) seen.push_back(e);
         if (i % 10 == 0) {
             r.engine->setStripGain(micCard, -6, i % 20 == 0);
