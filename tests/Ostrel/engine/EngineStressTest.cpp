@@ -64,7 +64,7 @@ TEST(EngineStress, ManyAppliesWhileCallbacksRunThenStop) {
         for (const NodeID& sink : sinks) {
             if (random() % 3 != 0) cable(g, random() % 2 ? mixer : proc, sink);
         }
-        if (i % 50 == 49) g.connections.clear();  // now and then nothing to run
+        if (i % 50 == 25) g.connections.clear();  // now and then nothing to run
         const auto status = r.engine->apply(g);
         EXPECT_TRUE(status.missing.empty());
         EXPECT_EQ(r.engine->isRunning(), !g.connections.empty());
