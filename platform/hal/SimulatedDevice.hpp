@@ -68,6 +68,9 @@ public:
     bool play(std::span<const float> interleaved);
     std::size_t queuedPlayFrames() const;
 
+    // Whether the calling thread is inside one of this device's cycles.
+    bool isInsideCycle() const { return insideCycle(); }
+
     // Runs one cycle on the calling thread; false when no proc runs.
     bool runCycle(std::uint64_t hostTimeNs);
     std::uint64_t cycles() const { return cycles_.load(std::memory_order_acquire); }

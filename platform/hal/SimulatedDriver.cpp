@@ -59,7 +59,11 @@ Status SimulatedSystem::Impl::command(ObjectID plugin, const CommandDictionary& 
             }
         } else if (*action == "remove") {
             DeviceRecord* existing = findUIDLocked(*uid);
-            if (existing != nullptr && existing->owner == plugin) removed = removeLocked(existing->id, systemChanges);
+            if (existing != nullptr && existing->owner == plugin) {
+                // Its own proc cannot wait for its own cycle to end.
+                if (existing->device->isInsideCycle()) return status::illegalOperation;
+                removed = removeLocked(existing->id, systemChanges);
+            }
         } else {
             return status::illegalOperation;
         }

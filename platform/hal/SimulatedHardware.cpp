@@ -25,6 +25,9 @@ bool SimulatedSystem::removeDevice(ObjectID device) {
     std::shared_ptr<SimulatedDevice> removed;
     {
         std::lock_guard lock(impl_->mu);
+        const DeviceRecord* record = impl_->findLocked(device);
+        // From inside its own cycle the removal would wait for itself.
+        if (record == nullptr || record->device->isInsideCycle()) return false;
         removed = impl_->removeLocked(device, changes);
     }
     if (!removed) return false;

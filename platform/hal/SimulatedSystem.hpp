@@ -100,8 +100,8 @@ public:
 
     Clocking clocking() const { return options_.clocking; }
 
-    // --- Devices (any thread; removing a device, directly or through the
-    // driver, never from a proc of that device: it joins the device's thread) ---
+    // --- Devices (any thread; a device's own procs cannot remove it, since
+    // removal waits for the device's cycle to end) ---
 
     // Adds a device and fires 'dev#'. When there is no default input (or
     // output) device yet and this non-loopback device has input (output)
@@ -109,7 +109,8 @@ public:
     ObjectID addDevice(SimulatedDeviceSpec spec);
     // Stops the device's procs, removes it and fires 'dev#'; a removed
     // default falls to the first remaining non-loopback device with
-    // channels in that direction, or 0. False for an unknown ID.
+    // channels in that direction, or 0. False for an unknown ID, and from
+    // inside a cycle of that device.
     bool removeDevice(ObjectID device);
     ObjectID findDevice(std::string_view uid) const;  // 0 when absent
     std::vector<ObjectID> deviceIDs() const;

@@ -300,6 +300,16 @@ TEST_F(DriverPluginTest, VirtualDeviceCarriesAudioBetweenPrograms) {
     for (std::size_t i = 0; i < 1024; ++i) ASSERT_FLOAT_EQ(heard[1024 + i], 0.5f + played[i]) << i;
     for (std::size_t i = 0; i < 1024; ++i) ASSERT_FLOAT_EQ(heard[2048 + i], 0.5f);
     EXPECT_EQ(program.takeRecording("cable-X"), heard) << "the program records what the input carries";
+
+    // Withdrawing the device from inside its own cycle is refused, not a deadlock.
+    Status fromInside = status::ok;
+    IOProcID remover = 0;
+    const ObjectID plugin = lookUp(kBundleID);
+    sim.createIOProc(cable, [&](auto&, auto&, auto&) { fromInside = send(plugin, remove("cable-X")); }, remover);
+    sim.startDevice(cable, remover);
+    sim.step(cable);
+    EXPECT_NE(fromInside, status::ok);
+    EXPECT_EQ(sim.findDevice("cable-X"), cable);
     EXPECT_FALSE(program.startRecording("nobody", 10));
 }
 

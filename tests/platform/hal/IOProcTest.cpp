@@ -229,6 +229,15 @@ TEST_F(IOProcTest, ProcMayStopAndDestroyItselfFromInside) {
     EXPECT_EQ(sim.procCount(device), 1u);
 }
 
+TEST_F(IOProcTest, ProcCannotRemoveItsOwnDevice) {
+    bool refused = false;
+    const IOProcID proc = create([&](auto&, auto&, auto&) { refused = !sim.removeDevice(device); });
+    sim.startDevice(device, proc);
+    EXPECT_EQ(sim.step(device), 1u) << "no deadlock";
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(sim.findDevice("duplex"), device);
+}
+
 TEST_F(IOProcTest, RemovedDeviceStopsAndRefusesItsProcs) {
     auto token = std::make_shared<int>(0);
     const IOProcID proc = create([token](auto&, auto&, auto&) {});
