@@ -277,23 +277,22 @@ void EchoCanceller::constrainPartition(int p) {
 
 std::vector<float> EchoCanceller::impulseResponse() const {
     std::vector<float> taps(static_cast<size_t>(partitions_) * kB);
-    float* re = re_.data();
-    float* im = im_.data();
+    std::vector<float> re(kN), im(kN);
     for (int p = 0; p < partitions_; ++p) {
         const float* sRe = wRe_.data() + static_cast<size_t>(p) * kBins;
         const float* sIm = wIm_.data() + static_cast<size_t>(p) * kBins;
         for (int k = 0; k < kBins; ++k) {
-            re[k] = sRe[k];
-            im[k] = sIm[k];
+            re[static_cast<size_t>(k)] = sRe[k];
+            im[static_cast<size_t>(k)] = sIm[k];
         }
         im[0] = 0.0f;
         im[kBins - 1] = 0.0f;
         for (int k = 1; k < kBins - 1; ++k) {
-            re[kN - k] = sRe[k];
-            im[kN - k] = -sIm[k];
+            re[static_cast<size_t>(kN - k)] = sRe[k];
+            im[static_cast<size_t>(kN - k)] = -sIm[k];
         }
-        fft_.inverse(re, im);
-        std::copy(re, re + kB, taps.begin() + static_cast<std::ptrdiff_t>(p) * kB);
+        fft_.inverse(re.data(), im.data());
+        std::copy_n(re.begin(), kB, taps.begin() + static_cast<std::ptrdiff_t>(p) * kB);
     }
     return taps;
 }

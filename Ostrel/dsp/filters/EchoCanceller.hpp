@@ -50,8 +50,8 @@ public:
     float reduction() const { return reduction_; }
     int blockCounter() const { return blockCounter_; }
     int head() const { return head_; }
-    // The time-domain impulse response of the adapted filter, partitions·256
-    // taps (main thread, for inspection while nothing processes).
+    // main thread, while nothing processes; allocates. The adapted filter as
+    // an impulse response of partitions·256 taps.
     std::vector<float> impulseResponse() const;
 
 private:
@@ -86,8 +86,8 @@ private:
     std::array<float, kBins> accRe_{};
     std::array<float, kBins> accIm_{};
     std::array<float, kBins> power_{};
-    mutable std::array<float, kN> re_{};
-    mutable std::array<float, kN> im_{};
+    std::array<float, kN> re_{};
+    std::array<float, kN> im_{};
 
     int head_ = 0;
     int blockCounter_ = 0;
