@@ -411,7 +411,6 @@ void Denoise_Speexdsp(benchmark::State& state) {
         int on = 1, off = 0, level = suppressDB;
         speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_DENOISE, &on);
         speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_AGC, &off);
-        speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_VAD, &off);
         speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_DEREVERB, &off);
         speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &level);
         std::copy(input.begin(), input.end(), pcm.begin());
