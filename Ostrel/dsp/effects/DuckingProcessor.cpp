@@ -1,6 +1,7 @@
 #include "Ostrel/dsp/effects/DuckingProcessor.hpp"
 
 #include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/effects/EffectParts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ DuckingProcessor::DuckingProcessor(double thresholdDB, double reductionDB, doubl
       sampleRate_(sampleRate),
       live_(std::move(live)),
       detectCoeff_(onePoleCoefficient(0.04, sampleRate)),
-      holdSamples_(static_cast<int>(0.25 * sampleRate)) {
+      holdSamples_(framesIn(0.25, sampleRate)) {
     updateCoefficients();
 }
 

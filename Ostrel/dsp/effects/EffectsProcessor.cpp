@@ -15,7 +15,10 @@ constexpr float kAudible = 0.001f;  // below this level an effect is skipped
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 }  // namespace
 
-EffectsProcessor::EffectsProcessor(EffectsControlRef control, int channels, double sampleRate)
+EffectsProcessor::EffectsProcessor(EffectsControlRef control, int channels, double deviceRate)
+    : EffectsProcessor(std::move(control), channels, usableRate(deviceRate), 0) {}
+
+EffectsProcessor::EffectsProcessor(EffectsControlRef control, int channels, double sampleRate, int)
     : control_(control ? std::move(control) : std::make_shared<EffectsControl>(0u)),
       channels_(std::max(channels, 1)),
       robotIncrement_(static_cast<float>(100.0 * std::numbers::pi / sampleRate)),  // 50 Hz carrier

@@ -35,6 +35,8 @@ public:
     const Biquad& phoneHighPass(int c) const { return phoneHP_[static_cast<size_t>(c)]; }
 
 private:
+    EffectsProcessor(EffectsControlRef control, int channels, double sampleRate, int);  // rate already usable
+
     EffectsControlRef control_;
     int channels_;
     std::vector<PitchShifter> pitch_;

@@ -1,6 +1,7 @@
 #include "Ostrel/dsp/effects/MonoToStereoProcessor.hpp"
 
 #include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/effects/EffectParts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ MonoToStereoProcessor::MonoToStereoProcessor(int mode, LiveParamsRef live, doubl
       sampleRate_(sampleRate),
       powerCoeff_(onePoleCoefficient(0.05, sampleRate)),
       rampCoeff_(onePoleCoefficient(0.015, sampleRate)),
-      holdSamples_(static_cast<int>(0.4 * sampleRate)) {
+      holdSamples_(framesIn(0.4, sampleRate)) {
     if (mode == 1) toR_ = 1.0f;
     if (mode == 2) toL_ = 1.0f;
 }

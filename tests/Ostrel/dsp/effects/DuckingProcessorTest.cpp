@@ -111,6 +111,12 @@ TEST(Ducking, NonFiniteOutputBecomesZero) {
     EXPECT_EQ(main[2], 0.0f);
 }
 
+TEST(Ducking, UnusableRateGivesNoHold) {
+    EXPECT_EQ(DuckingProcessor(-40, 12, 40, 600, false, std::numeric_limits<double>::quiet_NaN()).holdSamples(), 0);
+    EXPECT_EQ(DuckingProcessor(-40, 12, 40, 600, false, -1).holdSamples(), 0);
+    EXPECT_EQ(DuckingProcessor(-40, 12, 40, 600, false, 44100).holdSamples(), 11025);
+}
+
 TEST(Ducking, CoefficientsAndLiveReload) {
     DuckingProcessor sign(-40, -12, 40, 600, false, kRate), plain(-40, 12, 40, 600, false, kRate);
     EXPECT_EQ(sign.targetGain(), plain.targetGain());  // the sign of the reduction does not matter

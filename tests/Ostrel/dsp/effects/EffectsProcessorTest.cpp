@@ -92,6 +92,17 @@ TEST_F(EffectsProcessorTest, NonFiniteSampleDoesNotRingInTheDelayLines) {
     EXPECT_EQ(a, expected);  // identity apart from the bad sample
 }
 
+TEST_F(EffectsProcessorTest, UnusableRateIsTakenAs48k) {
+    for (const double rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN()}) {
+        control->setEffectBits(127);
+        EffectsProcessor p(control, 1, rate);
+        EXPECT_EQ(p.echo(0).delay, 15360) << rate;
+        auto buf = noise(4800);
+        run(p, buf, 1);
+        for (const float x : buf) ASSERT_TRUE(std::isfinite(x)) << rate;
+    }
+}
+
 TEST_F(EffectsProcessorTest, EchoRepeatsAClickEvery320MsWithFeedback) {
     struct Case {
         double rate;
