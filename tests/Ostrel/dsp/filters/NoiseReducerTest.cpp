@@ -96,6 +96,34 @@ TEST(NoiseReducer, StationaryNoiseIsAttenuatedToTheFloor) {
     }
 }
 
+// After the warm-up the estimate follows a fall of the noise within a
+// fraction of a second, but a rise only slowly (it could be speech): louder
+// noise passes for seconds before it is learnt.
+TEST(NoiseReducer, NoiseEstimateFollowsAFallQuicklyAndARiseSlowly) {
+    const size_t second = static_cast<size_t>(kRate);
+    const auto attenuationAt = [&](const std::vector<float>& in, const std::vector<float>& out, double fromS, double toS) {
+        const size_t a = static_cast<size_t>(fromS * kRate), b = static_cast<size_t>(toS * kRate);
+        return filters_test::dB(filters_test::power(out, a + 511, b + 511) / filters_test::power(in, a, b));
+    };
+    {
+        auto x = filters_test::whiteNoise(4 * second, 0.1f, 81);
+        for (size_t i = 2 * second; i < x.size(); ++i) x[i] *= 0.1f;  // 20 dB quieter
+        auto y = x;
+        NoiseReducer r(1, nullptr, 1.0);
+        runMono(r, y);
+        EXPECT_NEAR(attenuationAt(x, y, 2.5, 3.9), -30.0, 2.0);
+    }
+    {
+        auto x = filters_test::whiteNoise(12 * second, 0.01f, 82);
+        for (size_t i = 2 * second; i < x.size(); ++i) x[i] *= 3.1623f;  // 10 dB louder: learnt after about 5 s
+        auto y = x;
+        NoiseReducer r(1, nullptr, 1.0);
+        runMono(r, y);
+        EXPECT_GT(attenuationAt(x, y, 2.2, 3.0), -15.0);  // far from the -30 dB floor
+        EXPECT_NEAR(attenuationAt(x, y, 10.5, 11.9), -30.0, 2.0);
+    }
+}
+
 // A tone far above the noise estimate keeps its level while the noise
 // around it is pushed down.
 TEST(NoiseReducer, ToneAboveTheNoiseKeepsItsGain) {
