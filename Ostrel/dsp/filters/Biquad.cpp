@@ -36,12 +36,14 @@ Biquad finish(double b0, double b1, double b2, const Shape& s) {
 }  // namespace
 
 Biquad Biquad::highPass(double frequencyHz, double sampleRate, double q) {
+    if (!(sampleRate > 0.0) || !(q > 0.0)) return Biquad{};  // no usable design: pass through
     const Shape s = shapeFor(frequencyHz, sampleRate, q);
     const double edge = (1.0 + s.cosW) / 2.0 / s.a0;
     return finish(edge, -(1.0 + s.cosW) / s.a0, edge, s);
 }
 
 Biquad Biquad::lowPass(double frequencyHz, double sampleRate, double q) {
+    if (!(sampleRate > 0.0) || !(q > 0.0)) return Biquad{};
     const Shape s = shapeFor(frequencyHz, sampleRate, q);
     const double edge = (1.0 - s.cosW) / 2.0 / s.a0;
     return finish(edge, (1.0 - s.cosW) / s.a0, edge, s);

@@ -9,7 +9,8 @@ struct Biquad {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
 
-    // any thread. The design frequency is kept within [10 Hz, 0.45·sampleRate].
+    // any thread. The design frequency is kept within [10 Hz, 0.45·sampleRate];
+    // a rate or q that is not positive gives a pass-through section.
     static Biquad highPass(double frequencyHz, double sampleRate, double q);
     static Biquad lowPass(double frequencyHz, double sampleRate, double q);
 

@@ -79,6 +79,12 @@ TEST(Biquad, DesignFrequencyIsLimited) {
     const Biquad nan = Biquad::highPass(std::nan(""), kRate, 0.7071);
     EXPECT_TRUE(std::isfinite(nan.b0));
     EXPECT_EQ(nan.a1, Biquad::highPass(10.0, kRate, 0.7071).a1);
+    // Without a usable rate the section passes its input through.
+    for (double rate : {0.0, -48000.0, std::nan("")}) {
+        Biquad b = Biquad::highPass(80.0, rate, 0.7071);
+        EXPECT_EQ(b.process(0.25f), 0.25f);
+        EXPECT_EQ(b.process(-0.5f), -0.5f);
+    }
 }
 
 // Two identical Butterworth-shaped sections: -6 dB at the corner, 24 dB per

@@ -55,6 +55,7 @@ TEST(NoiseGateProcessor, Coefficients) {
     EXPECT_EQ(NoiseGateProcessor(-20.0, 0.0, kRate).release(), 0.0f);
     EXPECT_EQ(NoiseGateProcessor(-20.0, -5.0, kRate).release(), 0.0f);
     EXPECT_EQ(NoiseGateProcessor(-20.0, 150.0, 44100.0).holdSamples(), 2205);
+    EXPECT_EQ(NoiseGateProcessor(-20.0, 150.0, std::nan("")).holdSamples(), 0);
 }
 
 TEST(NoiseGateProcessor, AttackHoldAndReleaseTrace) {
