@@ -1,6 +1,6 @@
 #include "Ostrel/dsp/filters/EchoCanceller.hpp"
 
-#include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/filters/InputGuard.hpp"
 #include "Ostrel/dsp/filters/Lanes.hpp"
 #include "Ostrel/dsp/filters/RingIndex.hpp"
 
@@ -20,8 +20,6 @@ int partitionsFor(double sampleRate) {
 }
 
 float clampedStrength(double s) { return static_cast<float>(s > 0.0 ? std::min(s, 1.0) : 0.0); }
-
-float cleanSample(float x) { return isFiniteSample(x) ? x : 0.0f; }
 
 using lanes::F4;
 using lanes::load;
@@ -57,11 +55,11 @@ void EchoCanceller::run(float* main, const float* reference, int frames, int cha
     for (int f = 0; f < frames; ++f) {
         float* frame = main + static_cast<std::ptrdiff_t>(f) * channels;
         float mic = 0.0f;
-        for (int c = 0; c < channels; ++c) mic += cleanSample(frame[c]);
+        for (int c = 0; c < channels; ++c) mic += analysisSample(frame[c]);
         float ref = 0.0f;
         if constexpr (HasReference) {
             const float* r = reference + static_cast<std::ptrdiff_t>(f) * channels;
-            for (int c = 0; c < channels; ++c) ref += cleanSample(r[c]);
+            for (int c = 0; c < channels; ++c) ref += analysisSample(r[c]);
         }
         micBlock_[static_cast<size_t>(filled_)] = mic * inverseCount;
         refBlock_[static_cast<size_t>(filled_)] = ref * inverseCount;

@@ -37,7 +37,7 @@ public:
     void process(float* buffer, int frames, int channels) override;
     // audio thread; no allocation, no locks. main: microphone, processed in
     // place; reference: the far-end signal with the same layout. A non-finite
-    // sample counts as 0.
+    // sample counts as 0, a huge one as 80 dB above full scale.
     void process(float* main, const float* reference, int frames, int channels) override;
     int latencyFrames() const override { return kLatency; }
 

@@ -1,6 +1,6 @@
 #include "Ostrel/dsp/filters/NoiseReducer.hpp"
 
-#include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/filters/InputGuard.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ void NoiseReducer::process(float* buffer, int frames, int channels) {
         ChannelState& s = states_[static_cast<size_t>(c)];
         float* sample = buffer + c;
         for (int f = 0; f < frames; ++f, sample += channels) {
-            s.inRing[static_cast<size_t>(s.writePos)] = isFiniteSample(*sample) ? *sample : 0.0f;
+            s.inRing[static_cast<size_t>(s.writePos)] = analysisSample(*sample);
             s.writePos = (s.writePos + 1) & (kN - 1);
             if (++s.count == kHop) {
                 s.count = 0;

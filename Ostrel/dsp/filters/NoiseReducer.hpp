@@ -45,7 +45,8 @@ public:
     NoiseReducer(int channels, LiveParamsRef live, double strength);
 
     // audio thread; no allocation, no locks. Channels beyond the ones built
-    // for pass unchanged; a non-finite sample enters the analysis as 0.
+    // for pass unchanged; a non-finite sample enters the analysis as 0, a
+    // huge one held at 80 dB above full scale.
     void process(float* buffer, int frames, int channels) override;
     int latencyFrames() const override { return kLatency; }
 

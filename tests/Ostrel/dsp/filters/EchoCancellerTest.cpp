@@ -305,6 +305,22 @@ TEST(EchoCanceller, ReportHoldsWhenTheReferenceStops) {
     EXPECT_EQ(status->reference(), -90.0f);
 }
 
+TEST(EchoCanceller, HugeSamplesDoNotSpoilTheFilter) {
+    const auto path = filters_test::roomPath(96, 4800, 20, 0.5f, 22);
+    const size_t frames = 8 * 48000;
+    auto far = filters_test::whiteNoise(frames, 0.1f, 23);
+    auto mic = path.apply(far);
+    const auto echo = mic;
+    mic[2 * 48000] = 1e30f;
+    far[2 * 48000 + 1000] = -1e30f;
+    EchoCanceller aec(nullptr, 0.7, kRate);
+    for (size_t at = 0; at + 480 <= frames; at += 480) aec.process(mic.data() + at, far.data() + at, 480, 1);
+    for (size_t i = 0; i < frames; ++i) ASSERT_TRUE(std::isfinite(mic[i])) << i;
+    // The spikes disturb the filter (the far-end one is not in the echo), but
+    // it settles again instead of staying spoilt.
+    EXPECT_GT(dB(power(echo, 6 * 48000, frames - 255) / power(mic, 6 * 48000 + 255, frames)), 20.0);
+}
+
 TEST(EchoCanceller, NonFiniteSampleCountsAsZero) {
     const auto path = filters_test::roomPath(96, 4800, 20, 0.5f, 9);
     const size_t frames = 48000;

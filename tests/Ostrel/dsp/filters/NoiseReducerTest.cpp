@@ -204,4 +204,18 @@ TEST(NoiseReducer, NonFiniteSampleDoesNotPoisonTheState) {
     for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << i;
 }
 
+// A finite but absurd sample (far beyond any device's range) is held within
+// the analysis range: nothing overflows, and the estimate recovers.
+TEST(NoiseReducer, HugeSampleDoesNotSpoilTheEstimate) {
+    NoiseReducer clean(1, nullptr, 1.0), spoilt(1, nullptr, 1.0);
+    auto a = filters_test::whiteNoise(4 * 48000, 0.1f, 78);
+    auto b = a;
+    b[30000] = 1e30f;
+    runMono(clean, a);
+    runMono(spoilt, b);
+    for (size_t i = 0; i < b.size(); ++i) ASSERT_TRUE(std::isfinite(b[i])) << i;
+    const size_t from = 2 * 48000;
+    EXPECT_NEAR(filters_test::dB(filters_test::power(b, from, b.size()) / filters_test::power(a, from, a.size())), 0.0, 0.5);
+}
+
 }  // namespace

@@ -1,0 +1,22 @@
+// What the analysing processors (noise reducer, echo canceller) take in.
+// Their estimates live for the whole session, so one bad sample must not
+// spoil them: a non-finite sample counts as 0, and magnitudes are held
+// within 80 dB above full scale so that the power of a whole frame stays
+// finite in single precision.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+
+namespace ostrel {
+
+inline constexpr float kAnalysisLimit = 1e4f;
+
+// audio thread; wait-free.
+inline float analysisSample(float x) {
+    if (std::fabs(x) <= kAnalysisLimit) return x;
+    if (!(std::fabs(x) <= FLT_MAX)) return 0.0f;
+    return x > 0.0f ? kAnalysisLimit : -kAnalysisLimit;
+}
+
+}  // namespace ostrel
