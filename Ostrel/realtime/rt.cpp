@@ -227,7 +227,18 @@ bool rt_flush_to_zero_enabled() { return false; }
 #endif
 
 void rt_clamp_samples(float* buffer, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+#if defined(__x86_64__) || defined(_M_X64)
+    // Four at a time: the ordered-compare mask turns NaN into +0, then
+    // max/min bound the rest; the scalar loop below finishes the tail.
+    const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
+    for (; i + 4 <= count; i += 4) {
+        __m128 v = _mm_loadu_ps(buffer + i);
+        v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+        _mm_storeu_ps(buffer + i, _mm_min_ps(_mm_max_ps(v, lo), hi));
+    }
+#endif
+    for (; i < count; ++i) {
         const float v = buffer[i];
         if (std::isnan(v)) buffer[i] = 0.0f;
         else if (v < -1.0f) buffer[i] = -1.0f;

@@ -47,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only channels 0 and 1 are metered.
                       MeterCase{"sixChannels", {0.1f, 0.2f, 0.9f, 0.9f, 0.9f, 0.9f}, 6, 0.1f, 0.2f},
                       MeterCase{"nanNeverEnters", {kNaN, 0.4f, 0.5f, kNaN}, 2, 0.5f, 0.4f},
-                      MeterCase{"noFrames", {}, 2, 0.0f, 0.0f}),
+                      MeterCase{"noFrames", {}, 2, 0.0f, 0.0f},
+                      // Longer buffers are scanned in blocks with a tail: peaks in
+                      // either part, on either side, and NaN inside a block.
+                      MeterCase{"monoPeakInTail", {0.1f, 0.2f, 0.1f, 0.2f, 0.1f, 0.2f, 0.1f, 0.2f, -0.8f}, 1, 0.8f, 0.8f},
+                      MeterCase{"monoPeakInBlock", {0.1f, 0.2f, 0.1f, 0.2f, 0.1f, -0.6f, 0.1f, 0.2f, 0.3f}, 1, 0.6f, 0.6f},
+                      MeterCase{"stereoRightPeakInTail",
+                                {0.1f, 0.2f, 0.5f, 0.2f, 0.1f, 0.2f, 0.1f, 0.2f, 0.1f, -0.95f}, 2, 0.5f, 0.95f},
+                      MeterCase{"stereoNaNInBlock", {kNaN, kNaN, 0.3f, 0.4f, kNaN, 0.1f, 0.2f, kNaN, 0.1f, 0.1f}, 2, 0.3f,
+                                0.4f}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LevelMeter, KeepsTheLargestPeakUntilTaken) {
