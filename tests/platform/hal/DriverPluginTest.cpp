@@ -15,14 +15,15 @@ namespace {
 
 using testing::global;
 using testing::plist;
-using testing::ScratchFolder;
+using testing::manualOptions;
+using testing::TempFolder;
 using testing::writeBundle;
 using testing::writeText;
 
 const std::string kBundleID = "app.velorin.driver";
 
 TEST(DriverBundleInfo, ReadsTheInfoPlist) {
-    ScratchFolder scratch;
+    TempFolder scratch;
     struct Case {
         const char* label;
         std::string plistText;  // empty: no file
@@ -67,13 +68,7 @@ TEST(DriverBundleInfo, PluginFolderFollowsTheEnvironment) {
 
 class DriverPluginTest : public ::testing::Test {
 protected:
-    DriverPluginTest() : sim(options()) {}
-    SimulatedSystemOptions options() {
-        SimulatedSystemOptions o;
-        o.clocking = Clocking::manual;
-        o.pluginFolder = scratch.path();
-        return o;
-    }
+    DriverPluginTest() : sim(manualOptions(scratch.path())) {}
     ObjectID lookUp(const std::string& bundleID) {
         PropertyValue value;
         EXPECT_EQ(sim.getPropertyData(kSystemObject, global(selector::translateBundleIDToPlugIn), value, bundleID),
@@ -88,7 +83,7 @@ protected:
     }
     static CommandDictionary remove(std::string uid) { return {{"action", std::string("remove")}, {"uid", uid}}; }
 
-    ScratchFolder scratch;
+    TempFolder scratch;
     SimulatedSystem sim;
 };
 
@@ -131,7 +126,7 @@ TEST_F(DriverPluginTest, OnlyLoadableBundlesRegister) {
 }
 
 TEST_F(DriverPluginTest, FolderSettingAndEnvironmentChooseTheFolder) {
-    ScratchFolder other;
+    TempFolder other;
     writeBundle(other.path(), kBundleID);
     sim.setPluginFolder(other.path());
     EXPECT_EQ(sim.pluginFolder(), other.path());

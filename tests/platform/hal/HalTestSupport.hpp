@@ -1,17 +1,16 @@
 #pragma once
 // Small helpers for the audio system tests: a queue that runs its work when
-// the test says so, a scratch folder, and driver bundles written on demand.
+// the test says so, a system clocked by the test, and driver bundles written
+// on demand into scratch folders.
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/hal/SimulatedSystem.hpp"
 #include "platform/hal/Types.hpp"
+#include "tests/platform/support/TempFolder.hpp"
 
 namespace hal::testing {
 
@@ -43,29 +42,15 @@ private:
     std::vector<Task> tasks_;
 };
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device device;
-        path_ = std::filesystem::temp_directory_path() /
-                ("velorin-hal-" + std::to_string(device()) + "-" + std::to_string(device()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+using velorin::test::TempFolder;
+using velorin::test::writeText;
 
-private:
-    std::filesystem::path path_;
-};
-
-inline void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+// Clocked by the test, with the given plug-in folder (none by default).
+inline SimulatedSystemOptions manualOptions(const std::filesystem::path& pluginFolder = {}) {
+    SimulatedSystemOptions options;
+    options.clocking = Clocking::manual;
+    options.pluginFolder = pluginFolder;
+    return options;
 }
 
 // A property list with the given raw dictionary body.

@@ -8,16 +8,12 @@
 
 #include "platform/hal/OutsideProgram.hpp"
 #include "platform/hal/SimulatedSystem.hpp"
+#include "tests/platform/hal/HalTestSupport.hpp"
 
 namespace hal {
 namespace {
 
-SimulatedSystemOptions manualOptions() {
-    SimulatedSystemOptions options;
-    options.clocking = Clocking::manual;
-    options.pluginFolder = "";
-    return options;
-}
+using testing::manualOptions;
 
 std::vector<float> ramp(std::size_t count, float start = 0.0f, float step = 1.0f / 4096) {
     std::vector<float> v(count);

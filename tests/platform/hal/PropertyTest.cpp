@@ -11,13 +11,7 @@ namespace {
 
 using testing::global;
 using testing::ManualQueue;
-
-SimulatedSystemOptions manualOptions() {
-    SimulatedSystemOptions options;
-    options.clocking = Clocking::manual;
-    options.pluginFolder = "";
-    return options;
-}
+using testing::manualOptions;
 
 class PropertyTest : public ::testing::Test {
 protected:

@@ -13,7 +13,8 @@
 namespace hal {
 namespace {
 
-using testing::ScratchFolder;
+using testing::manualOptions;
+using testing::TempFolder;
 
 void put(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
@@ -48,7 +49,7 @@ std::string pcmFile(std::uint16_t bits, std::uint16_t channels, const std::vecto
 }
 
 TEST(WavFile, FloatRoundTripKeepsEverySample) {
-    ScratchFolder scratch;
+    TempFolder scratch;
     WavData data;
     data.channels = 2;
     data.sampleRate = 48000;
@@ -66,7 +67,7 @@ TEST(WavFile, FloatRoundTripKeepsEverySample) {
 }
 
 TEST(WavFile, ReadsIntegerFormats) {
-    ScratchFolder scratch;
+    TempFolder scratch;
     struct Case {
         std::uint16_t bits;
         std::vector<std::int32_t> raw;
@@ -93,7 +94,7 @@ TEST(WavFile, ReadsIntegerFormats) {
 }
 
 TEST(WavFile, RefusesWhatItCannotRead) {
-    ScratchFolder scratch;
+    TempFolder scratch;
     const auto path = scratch.path() / "bad.wav";
     EXPECT_FALSE(readWavFile(path).has_value()) << "missing";
     std::ofstream(path, std::ios::binary) << "RIFF\x04\0\0\0WAVX";
@@ -108,11 +109,8 @@ TEST(WavFile, RefusesWhatItCannotRead) {
 }
 
 TEST(WavFile, DeviceOutputRecordsToAFileAndAFileFeedsAnInput) {
-    ScratchFolder scratch;
-    SimulatedSystemOptions options;
-    options.clocking = Clocking::manual;
-    options.pluginFolder = "";
-    SimulatedSystem sim(options);
+    TempFolder scratch;
+    SimulatedSystem sim(manualOptions());
     SimulatedDeviceSpec spec;
     spec.uid = "d";
     spec.inputStreams = {2};

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/platform/support/TempFolder.hpp"
+
 using velorin::PkexecRunner;
 using Outcome = velorin::PrivilegedResult::Outcome;
 namespace fs = std::filesystem;
@@ -16,20 +18,9 @@ namespace {
 
 class Runner : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("velorin-runner-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // A stand-in for pkexec with the given body.
     std::string launcher(const std::string& body) {
-        const fs::path path = dir / "fake-pkexec";
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        fs::permissions(path, fs::perms::owner_all);
-        return path.string();
+        return scratch.write("fake-pkexec", "#!/bin/sh\n" + body + "\n", true).string();
     }
 
     static std::string read(const fs::path& path) {
@@ -37,7 +28,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    fs::path dir;
+    velorin::test::TempFolder scratch;
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(Runner, CommandLineKeepsScriptAndArgumentsApart) {

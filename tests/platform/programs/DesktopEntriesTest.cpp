@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/programs/TempTree.hpp"
+#include "tests/platform/programs/ProgramsTestSupport.hpp"
 
 using velorin::DesktopEntry;
 using velorin::DesktopEntryIndex;
 using velorin::test::appEntry;
-using velorin::test::TempTree;
+using velorin::test::TempFolder;
 
 namespace {
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Index : public ::testing::Test {
 protected:
-    TempTree tree;
+    TempFolder tree;
 };
 
 TEST_F(Index, IdentifiersFollowTheRelativePathAndEarlierFoldersWin) {
@@ -94,8 +94,8 @@ TEST_F(Index, IdentifiersFollowTheRelativePathAndEarlierFoldersWin) {
     tree.write("sys/applications/readme.txt", "not an entry");
     tree.write("sys/applications/link.desktop", "[Desktop Entry]\nType=Link\nURL=x\n");
 
-    const auto index = DesktopEntryIndex::scan({tree.root() / "home/applications", tree.root() / "sys/applications",
-                                                tree.root() / "missing"},
+    const auto index = DesktopEntryIndex::scan({tree.path() / "home/applications", tree.path() / "sys/applications",
+                                                tree.path() / "missing"},
                                                {}, "");
     ASSERT_EQ(index.entries().size(), 2u);
     ASSERT_TRUE(index.byID("org.example.Editor"));
@@ -107,13 +107,13 @@ TEST_F(Index, IdentifiersFollowTheRelativePathAndEarlierFoldersWin) {
 
 TEST_F(Index, ResolvesProgramsThroughTheSearchPathAndLinks) {
     const auto real = tree.write("opt/editor/editor-bin", "#!/bin/sh\n", true);
-    std::filesystem::create_directories(tree.root() / "bin");
-    std::filesystem::create_symlink(real, tree.root() / "bin/editor");
+    std::filesystem::create_directories(tree.path() / "bin");
+    std::filesystem::create_symlink(real, tree.path() / "bin/editor");
     tree.write("bin/notexec", "x");
     tree.write("apps/editor.desktop", appEntry("Editor", "editor %U"));
     tree.write("apps/notexec.desktop", appEntry("No", "notexec"));
 
-    const auto index = DesktopEntryIndex::scan({tree.root() / "apps"}, {tree.root() / "empty", tree.root() / "bin"}, "");
+    const auto index = DesktopEntryIndex::scan({tree.path() / "apps"}, {tree.path() / "empty", tree.path() / "bin"}, "");
     ASSERT_TRUE(index.byID("editor"));
     EXPECT_EQ(index.byID("editor")->executable, std::filesystem::canonical(real).string());
     EXPECT_EQ(index.byExecutable(real.string())->id, "editor") << "the process runs the link's target";
@@ -124,14 +124,14 @@ TEST_F(Index, ResolvesProgramsThroughTheSearchPathAndLinks) {
 TEST_F(Index, ListedEntryWinsOverAHiddenOneForTheSameProgram) {
     tree.write("apps/a-helper.desktop", appEntry("Helper", "/usr/bin/prog", "NoDisplay=true\n"));
     tree.write("apps/b-main.desktop", appEntry("Main", "/usr/bin/prog"));
-    const auto index = DesktopEntryIndex::scan({tree.root() / "apps"}, {}, "");
+    const auto index = DesktopEntryIndex::scan({tree.path() / "apps"}, {}, "");
     EXPECT_EQ(index.byExecutable("/usr/bin/prog")->id, "b-main");
 }
 
 TEST_F(Index, IdentifiersAreOnlyKeys) {
     tree.write("apps/editor.desktop", appEntry("Editor", "/usr/bin/editor"));
     tree.write("secret.desktop", appEntry("Secret", "/usr/bin/secret"));
-    const auto index = DesktopEntryIndex::scan({tree.root() / "apps"}, {}, "");
+    const auto index = DesktopEntryIndex::scan({tree.path() / "apps"}, {}, "");
     for (const char* id : {"../secret", "/etc/passwd", "apps/editor", "editor.desktop", "", "editor\n"})
         EXPECT_EQ(index.byID(id), nullptr) << id;
 }

@@ -5,39 +5,39 @@
 #include <algorithm>
 
 #include "platform/programs/ProgramWatch.hpp"
-#include "tests/platform/programs/TempTree.hpp"
+#include "tests/platform/programs/ProgramsTestSupport.hpp"
 
 using namespace velorin;
 using velorin::test::appEntry;
-using velorin::test::TempTree;
+using velorin::test::TempFolder;
 
 namespace {
 
 TEST(ProcProcessSource, ReadsExecutablesWithCommandLineFallback) {
-    TempTree proc;
-    std::filesystem::create_directories(proc.root() / "10");
-    std::filesystem::create_symlink("/usr/bin/editor", proc.root() / "10/exe");
-    std::filesystem::create_directories(proc.root() / "11");
-    std::filesystem::create_symlink("/opt/app/player (deleted)", proc.root() / "11/exe");
+    TempFolder proc;
+    std::filesystem::create_directories(proc.path() / "10");
+    std::filesystem::create_symlink("/usr/bin/editor", proc.path() / "10/exe");
+    std::filesystem::create_directories(proc.path() / "11");
+    std::filesystem::create_symlink("/opt/app/player (deleted)", proc.path() / "11/exe");
     proc.write("12/cmdline", std::string("/usr/bin/other\0--flag\0", 22));  // no exe link: not ours
     proc.write("13/cmdline", "");                                          // kernel thread
     proc.write("self/cmdline", std::string("x\0", 2));
     proc.write("1x/cmdline", std::string("x\0", 2));
 
-    auto list = ProcProcessSource(proc.root()).processes();
+    auto list = ProcProcessSource(proc.path()).processes();
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
     EXPECT_EQ(list, (std::vector<ProcessInfo>{{10, "/usr/bin/editor"}, {11, "/opt/app/player"}, {12, "/usr/bin/other"}}));
 }
 
 TEST(ProcProcessSource, OnlyTheUsersOwnProcesses) {
     if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
-    TempTree proc;
-    std::filesystem::create_directories(proc.root() / "20");
-    std::filesystem::create_symlink("/usr/bin/mine", proc.root() / "20/exe");
-    std::filesystem::create_directories(proc.root() / "21");
-    std::filesystem::create_symlink("/usr/bin/theirs", proc.root() / "21/exe");
-    ASSERT_EQ(::chown((proc.root() / "21").c_str(), 12345, 12345), 0);
-    EXPECT_EQ(ProcProcessSource(proc.root()).processes(), (std::vector<ProcessInfo>{{20, "/usr/bin/mine"}}));
+    TempFolder proc;
+    std::filesystem::create_directories(proc.path() / "20");
+    std::filesystem::create_symlink("/usr/bin/mine", proc.path() / "20/exe");
+    std::filesystem::create_directories(proc.path() / "21");
+    std::filesystem::create_symlink("/usr/bin/theirs", proc.path() / "21/exe");
+    ASSERT_EQ(::chown((proc.path() / "21").c_str(), 12345, 12345), 0);
+    EXPECT_EQ(ProcProcessSource(proc.path()).processes(), (std::vector<ProcessInfo>{{20, "/usr/bin/mine"}}));
 }
 
 TEST(ProcProcessSource, FindsThisProcess) {
@@ -48,7 +48,7 @@ TEST(ProcProcessSource, FindsThisProcess) {
 }
 
 TEST(ProgramWatch, NamesProcessesByMatchingEntryElseByFileName) {
-    TempTree tree;
+    TempFolder tree;
     tree.write("apps/org.example.Editor.desktop", appEntry("Editor", "/opt/editor/editor"));
     tree.write("apps/helper.desktop", appEntry("Helper", "/opt/helper", "NoDisplay=true\n"));
     auto processes = std::make_shared<StandInProcessList>();
@@ -56,7 +56,7 @@ TEST(ProgramWatch, NamesProcessesByMatchingEntryElseByFileName) {
     processes->launch("/opt/helper");
     processes->launch("/usr/lib/daemon/worker-d");
     processes->launch("bare");
-    ProgramWatch watch(processes, std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::scan({tree.root() / "apps"}, {}, "")));
+    ProgramWatch watch(processes, std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::scan({tree.path() / "apps"}, {}, "")));
     EXPECT_EQ(watch.running(), (std::vector<RunningProgram>{{"org.example.Editor", "Editor", true},
                                                             {"helper", "Helper", false},
                                                             {"worker-d", "", false},

@@ -175,19 +175,14 @@ TEST(DriverBundleIdentity, MatchesTheBuiltDriverBundle) {
 
 class DriverClientSimulated : public ::testing::Test {
 protected:
-    DriverClientSimulated() : sim(makeSystem()), scoped(sim) {}
-    std::shared_ptr<hal::SimulatedSystem> makeSystem() {
-        hal::SimulatedSystemOptions options;
-        options.clocking = hal::Clocking::manual;
-        options.pluginFolder = scratch.path();
-        return std::make_shared<hal::SimulatedSystem>(options);
-    }
+    DriverClientSimulated()
+        : sim(std::make_shared<hal::SimulatedSystem>(hal::testing::manualOptions(scratch.path()))), scoped(sim) {}
     void install() {
         hal::testing::writeBundle(scratch.path(), DriverClient::driverBundleID().toStdString());
         sim->reloadPlugins();
     }
 
-    hal::testing::ScratchFolder scratch;
+    hal::testing::TempFolder scratch;
     std::shared_ptr<hal::SimulatedSystem> sim;
     hal::ScopedSystem scoped;
     DriverClient client;

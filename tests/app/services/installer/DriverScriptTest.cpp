@@ -12,6 +12,7 @@
 #include "platform/hal/DriverBundle.hpp"
 #include "platform/hal/SimulatedSystem.hpp"
 #include "tests/app/services/installer/BundleFixture.hpp"
+#include "tests/platform/hal/HalTestSupport.hpp"
 
 using velorin::DriverInstaller;
 using velorin::PkexecRunner;
@@ -175,10 +176,8 @@ TEST_F(DriverScript, ShippedBundleLoadsInTheAudioSystemAfterInstall) {
     if (geteuid() != 0) GTEST_SKIP() << "the script sets root as owner";
 
     const QString plugins = dir.filePath("hal-plugins");
-    hal::SimulatedSystemOptions options;
-    options.clocking = hal::Clocking::manual;
-    options.pluginFolder = QFile::encodeName(plugins).toStdString();
-    auto simulated = std::make_shared<hal::SimulatedSystem>(options);
+    auto simulated =
+        std::make_shared<hal::SimulatedSystem>(hal::testing::manualOptions(QFile::encodeName(plugins).toStdString()));
     hal::ScopedSystem scoped(simulated);
     const std::string halID(hal::driverBundleIdentifier());
     ASSERT_EQ(simulated->pluginObject(halID), 0u);

@@ -10,7 +10,7 @@
 
 #include "app/services/AppPicker.hpp"
 #include "tests/app/services/support/QtPrint.hpp"
-#include "tests/platform/programs/TempTree.hpp"
+#include "tests/platform/programs/ProgramsTestSupport.hpp"
 
 using namespace velorin;
 using velorin::test::appEntry;
@@ -31,7 +31,7 @@ protected:
         tree.write("apps/org.example.EDITOR2.desktop", appEntry("EDITOR", "/opt/editor2"));
         tree.write("apps/org.example.Nameless.desktop", "[Desktop Entry]\nType=Application\nExec=/opt/nameless\n");
         tree.write("apps/org.example.Helper.desktop", appEntry("Helper", "/opt/helper", "NoDisplay=true\n"));
-        entries = std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::scan({tree.root() / "apps"}, {}, ""));
+        entries = std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::scan({tree.path() / "apps"}, {}, ""));
         watch = std::make_shared<ProgramWatch>(processes, entries);
     }
 
@@ -41,7 +41,7 @@ protected:
         return apps;
     }
 
-    test::TempTree tree;
+    test::TempFolder tree;
     std::shared_ptr<StandInProcessList> processes = std::make_shared<StandInProcessList>();
     std::shared_ptr<DesktopEntryIndex> entries;
     std::shared_ptr<ProgramWatch> watch;
@@ -126,12 +126,12 @@ TEST_F(RunningAppsTest, RegularAppsAreListedEntriesSortedByNameOnePerProcess) {
 }
 
 TEST_F(RunningAppsTest, IconOnlyForInstalledPrograms) {
-    const auto iconFile = tree.root() / "icon.png";
+    const auto iconFile = tree.path() / "icon.png";
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdString(iconFile.string())));
     tree.write("icons/org.example.Pic.desktop", appEntry("Pic", "/opt/pic", "Icon=" + iconFile.string() + "\n"));
-    const auto index = DesktopEntryIndex::scan({tree.root() / "icons", tree.root() / "apps"}, {}, "");
+    const auto index = DesktopEntryIndex::scan({tree.path() / "icons", tree.path() / "apps"}, {}, "");
 
     const auto pic = RunningApps::icon("org.example.Pic", index);
     ASSERT_TRUE(pic);
