@@ -135,6 +135,8 @@ struct Gate {
 
 enum class Ending { stop, destroy };
 
+void PrintTo(Ending ending, std::ostream* os) { *os << (ending == Ending::stop ? "stop" : "destroy"); }
+
 class InFlightTest : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(InFlightTest, ReturnsOnlyWhenNoCallIsInFlight) {
@@ -165,7 +167,8 @@ TEST_P(InFlightTest, ReturnsOnlyWhenNoCallIsInFlight) {
     EXPECT_EQ(gate.calls.load(), calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(StopAndDestroy, InFlightTest, ::testing::Values(Ending::stop, Ending::destroy));
+INSTANTIATE_TEST_SUITE_P(StopAndDestroy, InFlightTest, ::testing::Values(Ending::stop, Ending::destroy),
+                         [](const auto& p) { return ::testing::PrintToString(p.param); });
 
 TEST(RealTimeDevice, ManualStepsFromTheTestsOwnThread) {
     SimulatedSystemOptions options = realTime();
