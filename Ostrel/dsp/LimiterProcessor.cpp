@@ -17,8 +17,10 @@ int LimiterProcessor::lookAheadFrames(double sampleRate) {
 }
 
 float LimiterProcessor::releaseStepFor(double releaseMs, double sampleRate) {
-    if (!(releaseMs > 1.0)) return 1.0f;
-    const double t = sampleRate * releaseMs * 0.001;
+    // Shorter releases (and nonsense) count as 1 ms: even then the gain
+    // recovers over a few dozen frames instead of jumping back at once.
+    const double r = releaseMs > 1.0 ? releaseMs : 1.0;
+    const double t = sampleRate * r * 0.001;
     if (!(t > 0.0)) return 1.0f;
     return static_cast<float>(1.0 - std::exp(-1.0 / t));
 }

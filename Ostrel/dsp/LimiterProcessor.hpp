@@ -20,8 +20,9 @@ public:
 
     // Look-ahead in frames for a sample rate: max(8, 1.5 ms), 72 at 48 kHz.
     static int lookAheadFrames(double sampleRate);
-    // 1 - exp(-1/(sampleRate * releaseMs / 1000)); releases of 1 ms or less
-    // recover at once (step 1).
+    // 1 - exp(-1/(sampleRate * releaseMs / 1000)); a release of 1 ms or less
+    // is taken as 1 ms. Step 1 (recover at once) only for a rate that is not
+    // positive.
     static float releaseStepFor(double releaseMs, double sampleRate);
 
     // audio thread; no allocation, no locks. Live values: ceiling dB,

@@ -162,7 +162,11 @@ TEST_P(LimiterRelease, StepFromReleaseTime) {
 INSTANTIATE_TEST_SUITE_P(Times, LimiterRelease,
                          ::testing::Values(ReleaseCase{80.0, static_cast<float>(1.0 - std::exp(-1.0 / 3840.0))},
                                            ReleaseCase{1.5, static_cast<float>(1.0 - std::exp(-1.0 / 72.0))},
-                                           ReleaseCase{1.0, 1.0f}, ReleaseCase{0.0, 1.0f}, ReleaseCase{-5.0, 1.0f}));
+                                           // 1 ms and below: taken as 1 ms, 48 frames at 48 kHz
+                                           ReleaseCase{1.0, static_cast<float>(1.0 - std::exp(-1.0 / 48.0))},
+                                           ReleaseCase{0.0, static_cast<float>(1.0 - std::exp(-1.0 / 48.0))},
+                                           ReleaseCase{-5.0, static_cast<float>(1.0 - std::exp(-1.0 / 48.0))},
+                                           ReleaseCase{std::nan(""), static_cast<float>(1.0 - std::exp(-1.0 / 48.0))}));
 
 TEST(Limiter, LiveChangeOfCeilingAndRelease) {
     const auto live = ostrel::makeLiveParams(S::Limiter{-1, 80});
@@ -172,7 +176,7 @@ TEST(Limiter, LiveChangeOfCeilingAndRelease) {
     lim.process(frame, 0, 2);
     EXPECT_EQ(lim.seen(), 2u);
     EXPECT_FLOAT_EQ(lim.ceiling(), static_cast<float>(std::pow(10.0, -12.0 / 20.0)));
-    EXPECT_EQ(lim.releaseStep(), 1.0f);
+    EXPECT_FLOAT_EQ(lim.releaseStep(), static_cast<float>(1.0 - std::exp(-1.0 / 48.0)));
     auto buf = noise(4800, 2, 1.0f, 5);
     processChunked(lim, buf, 2, 256);
     for (float x : buf) ASSERT_LE(std::fabs(x), lim.ceiling());
