@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "tests/Ostrel/release/QuotedText.hpp"
+
 using ostrel::AppVersion;
 
 namespace {
@@ -13,7 +15,7 @@ struct ParseCase {
     std::vector<int64_t> parts;  // empty: the text is no version
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << ostrel::test::quoted(c.text); }
 
 class AppVersionParse : public ::testing::TestWithParam<ParseCase> {};
 

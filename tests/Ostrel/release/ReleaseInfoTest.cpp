@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using ostrel::ReleaseInfo;
 
 namespace {
@@ -55,7 +57,13 @@ struct LanguageCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.requested; }
+// The requested language and the languages on offer.
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.requested << " from {";
+    const char* separator = "";
+    for (const auto& note : c.notes) *os << std::exchange(separator, ", ") << note.first;
+    *os << "}";
+}
 
 class NoteLanguage : public ::testing::TestWithParam<LanguageCase> {};
 

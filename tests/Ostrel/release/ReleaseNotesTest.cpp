@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Ostrel/release/QuotedText.hpp"
+
 namespace RN = ostrel::ReleaseNotes;
 
 namespace {
@@ -17,7 +19,7 @@ struct CleanCase {
     std::optional<std::string> expected;
 };
 
-void PrintTo(const CleanCase& c, std::ostream* os) { *os << "\"" << c.line << "\""; }
+void PrintTo(const CleanCase& c, std::ostream* os) { *os << ostrel::test::quoted(c.line); }
 
 class CleanLine : public ::testing::TestWithParam<CleanCase> {};
 
@@ -50,7 +52,7 @@ struct LengthCase {
     bool ellipsis;
 };
 
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.count << " x " << c.unit; }
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.count << " x " << ostrel::test::quoted(c.unit); }
 
 class CleanLineLength : public ::testing::TestWithParam<LengthCase> {};
 
