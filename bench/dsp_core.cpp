@@ -5,64 +5,29 @@
 #include "Ostrel/dsp/ProcessorFactory.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
 #include "Ostrel/realtime/rt.hpp"
+#include "bench/BenchSupport.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <array>
-#include <chrono>
-#include <cmath>
-#include <random>
-#include <vector>
 
 namespace {
 
 using S = ostrel::ProcessorSettings;
+using bench::kBlockChannels;
+using bench::kBlockFrames;
 
-constexpr int kFrames = 512;
-constexpr int kChannels = 2;
-constexpr double kRate = 48000.0;
-
-std::vector<float> signal(int blocks) {
-    std::mt19937 rng(42);
-    std::normal_distribution<float> d(0.0f, 0.4f);
-    std::vector<float> out(static_cast<size_t>(blocks) * kFrames * kChannels);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const float env = 0.6f + 0.5f * std::sin(static_cast<float>(i / kChannels) * 0.0007f);
-        out[i] = env * d(rng);
-    }
-    return out;
-}
-
-// Each iteration copies a fresh block of the source (so the processor always
-// sees audio, never its own output) and processes it; BM_CopyOnly measures
-// the copy alone.
+// A fresh block of the source on every iteration, processed in place;
+// BM_CopyOnly measures the copy alone.
 void runProcessor(benchmark::State& state, ostrel::DSPProcessor* processor) {
     rt_enable_flush_to_zero();
-    constexpr int kBlocks = 64;
-    const auto source = signal(kBlocks);
-    // Cache-line aligned and fixed, so the figures don't depend on where the
-    // heap happens to place the block (that alone moved the gain's cost
-    // four-fold between runs).
-    alignas(64) static std::array<float, kFrames * kChannels> block;
-    size_t next = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(next * block.size()), block.size(), block.begin());
-        next = (next + 1) % kBlocks;
-        if (processor) processor->process(block.data(), kFrames, kChannels);
-        benchmark::DoNotOptimize(block.data());
-        benchmark::ClobberMemory();
-    }
-    const double elapsedNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    const double frames = static_cast<double>(state.iterations()) * kFrames;
-    const double nsPerFrame = frames > 0 ? elapsedNs / frames : 0.0;
-    state.counters["ns_per_frame"] = nsPerFrame;
-    state.counters["budget_pct"] = 100.0 * nsPerFrame / (1e9 / kRate);  // one frame lasts 1/48000 s
+    static const auto source = bench::envelopedNoise(64 * kBlockFrames, kBlockChannels, 0.4f, 42);
+    bench::runBlocks(state, source, [&](float* block, std::size_t) {
+        if (processor) processor->process(block, kBlockFrames, kBlockChannels);
+    });
 }
 
 void runKind(benchmark::State& state, const S& settings) {
     auto live = ostrel::makeLiveParams(settings);
-    auto processor = ostrel::makeProcessor(settings, kChannels, kRate, live);
+    auto processor = ostrel::makeProcessor(settings, kBlockChannels, bench::kRate, live);
     runProcessor(state, processor.get());
 }
 

@@ -18,6 +18,7 @@
 #include "Ostrel/dsp/filters/NoiseGateProcessor.hpp"
 #include "Ostrel/dsp/filters/NoiseReducer.hpp"
 #include "Ostrel/realtime/rt.hpp"
+#include "bench/BenchSupport.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+using bench::kRate;
 constexpr size_t kSecond = 48000;
 
 // --- signals ------------------------------------------------------------------
@@ -143,16 +144,8 @@ double dB(double ratio) { return 10.0 * std::log10(std::max(ratio, 1e-30)); }
 
 // --- cost per frame ---------------------------------------------------------------
 
-constexpr int kCostFrames = 512;
-constexpr int kCostChannels = 2;
-
-void reportCost(benchmark::State& state, std::chrono::steady_clock::time_point start, int framesPerIteration) {
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    const double frames = static_cast<double>(state.iterations()) * framesPerIteration;
-    const double perFrame = frames > 0 ? ns / frames : 0.0;
-    state.counters["ns_per_frame"] = perFrame;
-    state.counters["budget_pct"] = 100.0 * perFrame / (1e9 / kRate);
-}
+constexpr int kCostFrames = bench::kBlockFrames;
+constexpr int kCostChannels = bench::kBlockChannels;
 
 template <class Make>
 void costOf(benchmark::State& state, Make make, bool dual) {
@@ -165,21 +158,12 @@ void costOf(benchmark::State& state, Make make, bool dual) {
     const auto reference = noise(source.size(), 0.05f, 7);
     auto processor = make();
     auto* dualProcessor = dynamic_cast<ostrel::DualInputProcessor*>(processor.get());
-    std::vector<float> block(kCostFrames * kCostChannels);
-    size_t next = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto offset = static_cast<std::ptrdiff_t>(next * block.size());
-        std::copy_n(source.begin() + offset, block.size(), block.begin());
+    bench::runBlocks(state, source, [&](float* block, size_t offset) {
         if (dual && dualProcessor)
-            dualProcessor->process(block.data(), reference.data() + offset, kCostFrames, kCostChannels);
+            dualProcessor->process(block, reference.data() + offset, kCostFrames, kCostChannels);
         else
-            processor->process(block.data(), kCostFrames, kCostChannels);
-        next = (next + 1) % kBlocks;
-        benchmark::DoNotOptimize(block.data());
-        benchmark::ClobberMemory();
-    }
-    reportCost(state, start, kCostFrames);
+            processor->process(block, kCostFrames, kCostChannels);
+    });
 }
 
 void Cost_HighPass(benchmark::State& state) {
@@ -269,7 +253,7 @@ void Echo_Velorin(benchmark::State& state, double strength) {
         const auto start = std::chrono::steady_clock::now();
         for (size_t at = 0; at + kEchoBlock <= kEchoFrames; at += kEchoBlock)
             aec.process(out.data() + at, s.far.data() + at, kEchoBlock, 1);
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ns += bench::elapsedNs(start);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["ns_per_frame"] = ns / (static_cast<double>(state.iterations()) * kEchoFrames);
@@ -305,7 +289,7 @@ void Echo_Speexdsp(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         for (size_t at = 0; at + kEchoBlock <= kEchoFrames; at += kEchoBlock)
             speex_echo_cancellation(st, mic.data() + at, far.data() + at, pcmOut.data() + at);
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ns += bench::elapsedNs(start);
         speex_echo_state_destroy(st);
         benchmark::DoNotOptimize(pcmOut.data());
     }
@@ -387,7 +371,7 @@ void Denoise_Velorin(benchmark::State& state) {
         std::copy(s.input.begin(), s.input.end(), out.begin());
         const auto start = std::chrono::steady_clock::now();
         for (size_t at = 0; at + kBlock <= kDenoiseFrames; at += kBlock) reducer.process(out.data() + at, kBlock, 1);
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ns += bench::elapsedNs(start);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["ns_per_frame"] = ns / (static_cast<double>(state.iterations()) * kDenoiseFrames);
@@ -416,7 +400,7 @@ void Denoise_Speexdsp(benchmark::State& state) {
         std::copy(input.begin(), input.end(), pcm.begin());
         const auto start = std::chrono::steady_clock::now();
         for (size_t at = 0; at + kBlock <= kDenoiseFrames; at += kBlock) speex_preprocess_run(st, pcm.data() + at);
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ns += bench::elapsedNs(start);
         speex_preprocess_state_destroy(st);
         benchmark::DoNotOptimize(pcm.data());
     }

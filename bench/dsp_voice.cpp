@@ -9,6 +9,7 @@
 #include "Ostrel/dsp/neural/RNNoiseProcessor.hpp"
 #include "Ostrel/dsp/neural/StreamResampler.hpp"
 #include "Ostrel/realtime/rt.hpp"
+#include "bench/BenchSupport.hpp"
 
 #ifdef VELORIN_BENCH_RNNOISE_STANDIN
 #include "rnnoise_standin_control.h"
@@ -31,9 +32,9 @@
 
 namespace {
 
-constexpr int kFrames = 512;
-constexpr int kChannels = 2;
-constexpr double kRate = 48000.0;
+constexpr int kFrames = bench::kBlockFrames;
+constexpr int kChannels = bench::kBlockChannels;
+using bench::kRate;
 
 std::vector<float> voiceLike(int blocks) {
     std::mt19937 rng(42);
@@ -47,32 +48,15 @@ std::vector<float> voiceLike(int blocks) {
     return out;
 }
 
-void reportPerFrame(benchmark::State& state, double elapsedNs) {
-    const double frames = static_cast<double>(state.iterations()) * kFrames;
-    const double nsPerFrame = frames > 0 ? elapsedNs / frames : 0.0;
-    state.counters["ns_per_frame"] = nsPerFrame;
-    state.counters["budget_pct"] = 100.0 * nsPerFrame / (1e9 / kRate);
-}
-
-// Each iteration copies a fresh block in and processes it; the copy is part
-// of the figure (BM_CopyOnly gives it alone).
+// Each iteration processes a fresh block; the copy is part of the figure
+// (BM_CopyOnly gives it alone).
 template <class Process>
 void runBlocks(benchmark::State& state, Process process) {
     rt_enable_flush_to_zero();
     constexpr int kBlocks = 64;
-    const auto source = voiceLike(kBlocks);
-    const auto reference = voiceLike(kBlocks);
-    alignas(64) static std::array<float, kFrames * kChannels> block;
-    size_t next = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(next * block.size()), block.size(), block.begin());
-        process(block.data(), reference.data() + next * block.size());
-        next = (next + 1) % kBlocks;
-        benchmark::DoNotOptimize(block.data());
-        benchmark::ClobberMemory();
-    }
-    reportPerFrame(state, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    static const auto source = voiceLike(kBlocks);
+    static const auto reference = voiceLike(kBlocks);
+    bench::runBlocks(state, source, [&](float* block, std::size_t offset) { process(block, reference.data() + offset); });
 }
 
 void BM_CopyOnly(benchmark::State& state) {
@@ -279,7 +263,7 @@ void BM_Resample(benchmark::State& state) {
         at = at + 2 * kChunk <= x.size() ? at + kChunk : 0;
         benchmark::ClobberMemory();
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double ns = bench::elapsedNs(start);
     state.counters["ns_per_out"] = produced ? ns / static_cast<double>(produced) : 0.0;
     // Share of one real-time channel at the output rate.
     state.counters["budget_pct"] = produced ? 100.0 * (ns / static_cast<double>(produced)) / (1e9 / outRate) : 0.0;

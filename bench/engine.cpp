@@ -8,91 +8,59 @@
 // callbacks (source feeding, sink rendering) directly, once per buffer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "Ostrel/engine/AudioEngine.hpp"
-#include "platform/hal/SimulatedSystem.hpp"
+#include "bench/BenchSupport.hpp"
+#include "tests/Ostrel/engine/EngineRig.hpp"
 
 namespace {
 
 using namespace ostrel;
-
-AudioNode card(const std::string& name, NodeKind kind, NodeDirection direction, std::optional<std::string> uid,
-               std::optional<ProcessorSettings> settings = std::nullopt) {
-    AudioNode n(NodeID(), name, kind, direction);
-    n.deviceUID = std::move(uid);
-    n.processor = std::move(settings);
-    n.inputLimiter = kind != NodeKind::processor;
-    return n;
-}
+using testing::cable;
+using testing::deviceCard;
+using testing::processorCard;
 
 struct Patch {
-    std::shared_ptr<hal::SimulatedSystem> sys;
-    std::unique_ptr<hal::ScopedSystem> installed;
-    std::unique_ptr<AudioEngine> engine;
+    testing::EngineRig rig;
     std::vector<std::pair<EndpointCallback, int>> sources;  // callback, input channels
     std::unique_ptr<EndpointCallback> sink;
     rt_cell* load = rt_cell_create(0);
 
     explicit Patch(std::uint32_t frames) {
-        hal::SimulatedSystemOptions options;
-        options.clocking = hal::Clocking::manual;
-        options.pluginFolder = "/nonexistent";
-        sys = std::make_shared<hal::SimulatedSystem>(options);
-        installed = std::make_unique<hal::ScopedSystem>(sys);
-        auto device = [&](const char* uid, std::vector<std::uint32_t> in, std::vector<std::uint32_t> out) {
-            hal::SimulatedDeviceSpec spec;
-            spec.uid = uid;
-            spec.name = uid;
-            spec.inputStreams = std::move(in);
-            spec.outputStreams = std::move(out);
-            spec.bufferFrames = frames;
-            sys->addDevice(spec);
-        };
-        device("mic", {1}, {});
-        device("music", {2}, {});
-        device("spk", {}, {2});
+        rig.device("mic", "mic", {1}, {}, bench::kRate, frames);
+        rig.device("music", "music", {2}, {}, bench::kRate, frames);
+        rig.device("spk", "spk", {}, {2}, bench::kRate, frames);
 
-        AudioGraph g;
-        const auto add = [&g](const AudioNode& n) {
-            g.addNode(n);
-            return n.id;
-        };
-        const NodeID mic = add(card("Mic", NodeKind::hardwareDevice, NodeDirection::input, "mic"));
-        const NodeID music = add(card("Music", NodeKind::hardwareDevice, NodeDirection::input, "music"));
-        const NodeID hp = add(card("High-pass", NodeKind::processor, NodeDirection::both, std::nullopt,
-                                   ProcessorSettings::defaultHighPass()));
-        const NodeID gate = add(card("Gate", NodeKind::processor, NodeDirection::both, std::nullopt,
-                                     ProcessorSettings::defaultNoiseGate()));
-        const NodeID comp = add(card("Compressor", NodeKind::processor, NodeDirection::both, std::nullopt,
-                                     ProcessorSettings::defaultCompressor()));
-        const NodeID lim = add(card("Limiter", NodeKind::processor, NodeDirection::both, std::nullopt,
-                                    ProcessorSettings::defaultLimiter()));
-        const NodeID spk = add(card("Speakers", NodeKind::hardwareDevice, NodeDirection::output, "spk"));
-        g.connect(mic, hp, 0, false);
-        g.connect(hp, gate, 0, false);
-        g.connect(gate, comp, 0, false);
-        g.connect(comp, lim, 0, false);
-        g.connect(lim, spk, 0, false);
-        g.connect(music, spk, 0, false);
+        const NodeID mic = rig.card(deviceCard("Mic", NodeDirection::input, "mic", true));
+        const NodeID music = rig.card(deviceCard("Music", NodeDirection::input, "music", true));
+        const NodeID hp = rig.card(processorCard("High-pass", ProcessorSettings::defaultHighPass()));
+        const NodeID gate = rig.card(processorCard("Gate", ProcessorSettings::defaultNoiseGate()));
+        const NodeID comp = rig.card(processorCard("Compressor", ProcessorSettings::defaultCompressor()));
+        const NodeID lim = rig.card(processorCard("Limiter", ProcessorSettings::defaultLimiter()));
+        const NodeID spk = rig.card(deviceCard("Speakers", NodeDirection::output, "spk", true));
+        cable(rig.graph, mic, hp);
+        cable(rig.graph, hp, gate);
+        cable(rig.graph, gate, comp);
+        cable(rig.graph, comp, lim);
+        cable(rig.graph, lim, spk);
+        cable(rig.graph, music, spk);
 
-        engine = std::make_unique<AudioEngine>();
-        engine->apply(g);
-        for (const NodeID& id : {mic, music}) {
-            const auto& e = engine->endpoints().at(id);
+        rig.engine->apply(rig.graph);
+        for (const char* name : {"Mic", "Music"}) {
+            const auto e = rig.endpoint(name);
             sources.emplace_back(EndpointCallback::make(*e, steadyHostClock(), load), e->inputChannels);
         }
-        sink = std::make_unique<EndpointCallback>(
-            EndpointCallback::make(*engine->endpoints().at(spk), steadyHostClock(), load));
+        sink = std::make_unique<EndpointCallback>(EndpointCallback::make(*rig.endpoint("Speakers"), steadyHostClock(), load));
     }
     ~Patch() {
         sources.clear();
         sink.reset();
-        engine.reset();
+        rig.engine.reset();
         rt_cell_free(load);
     }
 };
@@ -125,10 +93,10 @@ void BM_CallbackLoad(benchmark::State& state) {
         hal::AudioBufferList outList{1, &out};
         (*patch.sink)(empty, outList);
         benchmark::DoNotOptimize(output.data());
-        busyNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        busyNs += bench::elapsedNs(t0);
         peakPerMille = std::max(peakPerMille, double(rt_cell_exchange(patch.load, 0)));
     }
-    const double bufferNs = double(frames) / 48000.0 * 1e9;
+    const double bufferNs = double(frames) / bench::kRate * 1e9;
     // Mean cost of one buffer's callbacks (both sources and the sink) against its duration.
     state.counters["load_permille"] = busyNs / double(state.iterations()) / bufferNs * 1000.0;
     // The largest figure one callback offered itself, as the engine's poll sees it.

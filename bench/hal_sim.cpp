@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
+#include "bench/BenchSupport.hpp"
 #include "platform/hal/SimulatedSystem.hpp"
 
 namespace {
@@ -35,11 +37,10 @@ void BM_DeviceCycle(benchmark::State& state) {
         sim.createIOProc(device, copy, proc);
         sim.startDevice(device, proc);
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(sim.step(device, 1));
-    const double periodNs = double(frames) * 1e9 / 48000.0;
-    // Inverted rate: seconds per (buffer duration / 1000), i.e. per mille.
-    state.counters["per_mille_of_buffer"] = benchmark::Counter(
-        double(state.iterations()) * periodNs * 1e-12, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double periodNs = double(frames) * 1e9 / bench::kRate;
+    state.counters["per_mille_of_buffer"] = 1000.0 * bench::elapsedNs(start) / (double(state.iterations()) * periodNs);
 }
 BENCHMARK(BM_DeviceCycle)->Arg(64)->Arg(256)->Arg(1024);
 

@@ -2,19 +2,19 @@
 // the ring's throughput. Counters: ns_per_frame, and budget_pct, the share
 // of the real-time budget (1/48000 s per frame) that rendering takes. The
 // sources are read from prepared audio (what a primed link tap delivers),
-// so the figures are the renderer's own cost. (The library prints inverted
-// rate counters with a trailing "s"; the numbers are ns and percent.)
+// so the figures are the renderer's own cost.
 #include "Ostrel/live/LiveParamsSettings.hpp"
 #include "Ostrel/realtime/rt.hpp"
 #include "Ostrel/render/LinkTap.hpp"
 #include "Ostrel/render/SinkRenderer.hpp"
+#include "bench/BenchSupport.hpp"
+#include "tests/Ostrel/render/RenderHarness.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <chrono>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,64 +22,26 @@ namespace {
 
 using namespace ostrel;
 
-constexpr int kFrames = 512;
-constexpr int kChannels = 2;
-constexpr double kRate = 48000.0;
+constexpr int kFrames = bench::kBlockFrames;
+constexpr int kChannels = bench::kBlockChannels;
+using bench::kRate;
 constexpr int kSignalBlocks = 64;
 
 std::vector<float> speechLike(unsigned seed) {
-    std::mt19937 rng(seed);
-    std::normal_distribution<float> d(0.0f, 0.3f);
-    std::vector<float> out(static_cast<size_t>(kSignalBlocks) * kFrames * kChannels);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const float env = 0.6f + 0.5f * std::sin(static_cast<float>(i / kChannels) * 0.0007f);
-        out[i] = env * d(rng);
-    }
-    return out;
+    return bench::envelopedNoise(static_cast<size_t>(kSignalBlocks) * kFrames, kChannels, 0.3f, seed);
 }
 
-struct BenchPatch {
-    AudioGraph graph;
-    EffectsControlMap effects;
-    LevelMeterMap meters;
-    EchoStatusMap echoes;
-    StripControlMap strips;
-    LinkControlMap links;
-    LiveParamsMap live;
-    std::vector<NodeID> sources;
+// The render tests' offline patch; cards get ids in the order they are made.
+struct BenchPatch : ostrel::testing::Patch {
+    int made = 0;
     NodeID sink;
 
-    NodeID add(AudioNode node) {
-        strips[node.id] = std::make_shared<StripControl>(node.gainDB, node.muted);
-        meters[node.id] = std::make_shared<LevelMeter>();
-        if (node.processor && isLiveTunable(*node.processor)) live[node.id] = makeLiveParams(*node.processor);
-        graph.addNode(node);
-        return node.id;
-    }
-    NodeID source() {
-        AudioNode n(NodeID(), "in", NodeKind::hardwareDevice, NodeDirection::input);
-        n.deviceUID = "in" + std::to_string(sources.size());
-        n.inputLimiter = false;
-        n.gainDB = -1;  // a strip that multiplies
-        sources.push_back(add(n));
-        return sources.back();
-    }
-    NodeID processor(std::optional<ProcessorSettings> settings) {
-        return add(AudioNode(NodeID(), "p", NodeKind::processor, NodeDirection::both, std::nullopt, settings));
-    }
-    NodeID output() {
-        sink = add(AudioNode(NodeID(), "out", NodeKind::hardwareDevice, NodeDirection::output));
-        return sink;
-    }
-    void cable(const NodeID& from, const NodeID& to, double gainDB = 0) {
-        graph.connect(from, to, 0, false);
-        Connection c(from, to, 0, gainDB);
-        graph.updateConnection(c, [&](Connection& stored) { stored.gainDB = gainDB; });
-        links[c] = std::make_shared<StripControl>(gainDB, false);
-    }
+    NodeID source() { return Patch::source(made++, false, -1); }  // -1 dB: a strip that multiplies
+    NodeID processor(std::optional<ProcessorSettings> settings) { return Patch::processor(made++, settings); }
+    NodeID output() { return sink = Patch::output(made++); }
+    void cable(const NodeID& from, const NodeID& to, double gainDB = 0) { Patch::cable(from, to, 0, gainDB); }
     std::unique_ptr<SinkRenderer> renderer() const {
-        return std::make_unique<SinkRenderer>(graph, sink, kChannels, SinkRenderer::kDefaultMaxFrames, effects, kRate,
-                                              meters, echoes, strips, links, live);
+        return render(sink, kChannels, SinkRenderer::kDefaultMaxFrames, kRate);
     }
 };
 
@@ -100,15 +62,13 @@ void run(benchmark::State& state, const BenchPatch& patch) {
         }
         return false;
     };
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         renderer->render(output.data(), kFrames, reader);
         benchmark::DoNotOptimize(output.data());
         block = (block + 1) % kSignalBlocks;
     }
-    const double frames = static_cast<double>(state.iterations()) * kFrames;
-    state.counters["ns_per_frame"] = benchmark::Counter(frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["budget_pct"] =
-        benchmark::Counter(frames / (kRate * 100.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::reportPerFrame(state, bench::elapsedNs(start), static_cast<double>(state.iterations()) * kFrames);
 }
 
 void BM_StereoSourceToOutput(benchmark::State& state) {
