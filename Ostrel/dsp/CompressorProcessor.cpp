@@ -3,7 +3,6 @@
 #include "Ostrel/dsp/DSPMath.hpp"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
@@ -41,13 +40,9 @@ void CompressorProcessor::process(float* buffer, int frames, int channels) {
     float envelope = envelopeDB_;
     for (int f = 0; f < frames; ++f) {
         float* frame = buffer + static_cast<std::ptrdiff_t>(f) * channels;
-        float peak = 0.0f;
-        for (int c = 0; c < channels; ++c) {
-            const float a = std::fabs(frame[c]);
-            // Non-finite samples never enter: an infinite level would leave
-            // the envelope NaN for good (inf - inf) and NaN compares false.
-            if (a > peak && a <= FLT_MAX) peak = a;
-        }
+        // Non-finite samples never enter: an infinite level would leave the
+        // envelope NaN for good (inf - inf) and NaN compares false.
+        const float peak = finitePeak(frame, channels);
         const float level = 20.0f * std::log10(peak > kFloor ? peak : kFloor);
         const float coefficient = envelope < level ? attack_ : release_;
         envelope = level + coefficient * (envelope - level);

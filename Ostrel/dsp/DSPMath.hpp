@@ -30,4 +30,16 @@ inline float onePoleCoefficient(double tauSeconds, double sampleRate) {
 // stays cheap inside per-sample loops.
 inline bool isFiniteSample(float x) { return std::fabs(x) <= FLT_MAX; }
 
+// audio thread; wait-free. The largest finite magnitude among one frame's
+// `channels` samples, 0 when none is finite. Level detectors feed on it: an
+// infinite level would hold an envelope at infinity (or NaN) for good.
+inline float finitePeak(const float* frame, int channels) {
+    float peak = 0.0f;
+    for (int c = 0; c < channels; ++c) {
+        const float a = std::fabs(frame[c]);
+        if (a > peak && a <= FLT_MAX) peak = a;
+    }
+    return peak;
+}
+
 }  // namespace ostrel

@@ -46,9 +46,7 @@ void DuckingProcessor::process(float* main, const float* reference, int frames, 
     const float ducked = holdSamples_ < 1 ? 1.0f : targetGain_;
     for (int f = 0; f < frames; ++f) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * channels;
-        float peak = 0.0f;
-        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::fabs(reference[at + c]));
-        envelope_ = std::max(detectCoeff_ * envelope_, peak);
+        envelope_ = std::max(detectCoeff_ * envelope_, finitePeak(reference + at, channels));
 
         float target = 1.0f;
         if (envelope_ > threshold_) {

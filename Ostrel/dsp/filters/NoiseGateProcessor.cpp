@@ -29,11 +29,7 @@ void NoiseGateProcessor::process(float* buffer, int frames, int channels) {
     float gain = gain_;
     for (int f = 0; f < frames; ++f) {
         float* frame = buffer + static_cast<std::ptrdiff_t>(f) * channels;
-        float peak = 0.0f;
-        for (int c = 0; c < channels; ++c) {
-            const float a = std::fabs(frame[c]);
-            if (a > peak && a <= FLT_MAX) peak = a;
-        }
+        const float peak = finitePeak(frame, channels);
         const float decayed = detectorDecay_ * level;
         level = peak > decayed ? peak : decayed;
         float target;

@@ -59,3 +59,14 @@ TEST(IsFiniteSample, SeparatesNumbersFromInfinitiesAndNaN) {
 }
 
 }  // namespace
+
+TEST(FinitePeak, LargestFiniteMagnitudeOfTheFrame) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const float mixed[] = {0.25f, -0.75f, inf, nan, -inf, 0.5f};
+    EXPECT_EQ(ostrel::finitePeak(mixed, 6), 0.75f);
+    EXPECT_EQ(ostrel::finitePeak(mixed + 2, 3), 0.0f);  // nothing finite
+    EXPECT_EQ(ostrel::finitePeak(mixed, 0), 0.0f);
+    const float loud[] = {-FLT_MAX, 1.0f};
+    EXPECT_EQ(ostrel::finitePeak(loud, 2), FLT_MAX);
+}

@@ -111,6 +111,20 @@ TEST(Ducking, NonFiniteOutputBecomesZero) {
     EXPECT_EQ(main[2], 0.0f);
 }
 
+// A non-finite priority sample is no level: it neither ducks nor holds the
+// detector at infinity, which would keep the main signal ducked for good.
+TEST(Ducking, NonFinitePrioritySampleDoesNotDuck) {
+    for (const float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()}) {
+        DuckingProcessor p(-40, 12, 0, 0, false, kRate);
+        std::vector<float> priority(static_cast<size_t>(kRate), 0.0f);
+        priority[0] = bad;
+        const auto g = gainTrace(p, priority);
+        EXPECT_EQ(g.front(), 1.0f) << bad;
+        EXPECT_EQ(g.back(), 1.0f) << bad;
+    }
+}
+
 TEST(Ducking, UnusableRateGivesNoHold) {
     EXPECT_EQ(DuckingProcessor(-40, 12, 40, 600, false, std::numeric_limits<double>::quiet_NaN()).holdSamples(), 0);
     EXPECT_EQ(DuckingProcessor(-40, 12, 40, 600, false, -1).holdSamples(), 0);
