@@ -20,12 +20,10 @@ std::size_t MixerLayout::hash() const noexcept {
 }
 
 Json toJSON(const MixerLayout& layout) {
-    Json nodeIDs = Json::array();
-    for (const auto& n : layout.nodeIDs) nodeIDs.push_back(toJSON(n));
     Json json = Json::object();
     json["id"] = layout.id.text();
     json["name"] = layout.name;
-    json["nodeIDs"] = std::move(nodeIDs);
+    json["nodeIDs"] = coding::encodeArray(layout.nodeIDs);
     json["compact"] = layout.compact;
     return json;
 }
@@ -37,26 +35,10 @@ MixerLayout decodeMixerLayout(const Json& json, const Path& path) {
     MixerLayout layout;
     layout.id = coding::readUUIDText(coding::requiredMember(json, "id", path), path / "id");
     layout.name = coding::readString(coding::requiredMember(json, "name", path), path / "name");
-    const Path p = path / "nodeIDs";
-    const Json& ids = coding::requiredMember(json, "nodeIDs", path);
-    coding::expectArray(ids, p);
-    layout.nodeIDs.reserve(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) layout.nodeIDs.push_back(coding::decodeNodeID(ids[i], p[i]));
+    layout.nodeIDs =
+        coding::decodeArray(coding::requiredMember(json, "nodeIDs", path), path / "nodeIDs", coding::decodeNodeID);
     layout.compact = coding::readBool(coding::requiredMember(json, "compact", path), path / "compact");
     return layout;
-}
-
-template <class Key, class Value>
-Json encodePairs(const std::map<Key, Value>& map, std::string_view name) {
-    Json pairs = Json::array();
-    std::size_t index = 0;
-    for (const auto& [key, value] : map) {
-        pairs.push_back(toJSON(key));
-        pairs.push_back(coding::encodingAt(std::string(name) + "[" + std::to_string(index + 1) + "]",
-                                           [&] { return toJSON(value); }));
-        index += 2;
-    }
-    return pairs;
 }
 
 }  // namespace
@@ -67,13 +49,11 @@ MixerLayout fromJSON<MixerLayout>(const Json& json) {
 }
 
 Json GraphDocument::toJSONValue() const {
-    Json layouts = Json::array();
-    for (const auto& l : mixerLayouts) layouts.push_back(toJSON(l));
     Json json = Json::object();
     json["graph"] = coding::encodingAt("graph", [&] { return toJSON(graph); });
-    json["positions"] = encodePairs(positions, "positions");
-    json["sectionFrames"] = encodePairs(sectionFrames, "sectionFrames");
-    json["mixerLayouts"] = std::move(layouts);
+    json["positions"] = coding::encodePairs(positions, "positions");
+    json["sectionFrames"] = coding::encodePairs(sectionFrames, "sectionFrames");
+    json["mixerLayouts"] = coding::encodeArray(mixerLayouts);
     if (activeMixerLayout) json["activeMixerLayout"] = activeMixerLayout->text();
     return json;
 }
@@ -99,12 +79,8 @@ GraphDocument GraphDocument::fromJSONValue(const Json& json) {
     if (auto* v = coding::optionalMember(json, "sectionFrames"))
         coding::decodePairs(*v, root / "sectionFrames", coding::decodeSectionID, coding::decodeRect,
                             [&](SectionID id, Rect r) { doc.sectionFrames.insert_or_assign(id, r); });
-    if (auto* v = coding::optionalMember(json, "mixerLayouts")) {
-        const Path p = root / "mixerLayouts";
-        coding::expectArray(*v, p);
-        doc.mixerLayouts.reserve(v->size());
-        for (std::size_t i = 0; i < v->size(); ++i) doc.mixerLayouts.push_back(decodeMixerLayout((*v)[i], p[i]));
-    }
+    if (auto* v = coding::optionalMember(json, "mixerLayouts"))
+        doc.mixerLayouts = coding::decodeArray(*v, root / "mixerLayouts", decodeMixerLayout);
     if (auto* v = coding::optionalMember(json, "activeMixerLayout"))
         doc.activeMixerLayout = coding::readUUIDText(*v, root / "activeMixerLayout");
     return doc;

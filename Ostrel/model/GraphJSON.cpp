@@ -29,45 +29,29 @@ Json toJSON(const GraphSection& section) {
 }
 
 Json toJSON(const MuteSwitch& muteSwitch) {
-    Json nodes = Json::array();
-    for (const auto& n : muteSwitch.nodes) nodes.push_back(toJSON(n));
     Json json = Json::object();
     json["id"] = muteSwitch.id.text();
     json["name"] = muteSwitch.name;
-    json["nodes"] = std::move(nodes);
+    json["nodes"] = coding::encodeArray(muteSwitch.nodes);
     return json;
 }
 
 Json toJSON(const AudioGraph& graph) {
     // The containers are ordered by identity, so one graph value always
     // writes its pairs and cables in the same order.
-    Json nodes = Json::array();
-    std::size_t index = 0;
-    for (const auto& [id, node] : graph.nodes) {
-        nodes.push_back(toJSON(id));
-        nodes.push_back(coding::encodingAt("nodes[" + std::to_string(index + 1) + "]", [&] { return toJSON(node); }));
-        index += 2;
-    }
     Json connections = Json::array();
-    index = 0;
+    std::size_t index = 0;
     for (const auto& cable : graph.connections) {
         connections.push_back(
             coding::encodingAt("connections[" + std::to_string(index) + "]", [&] { return toJSON(cable); }));
         ++index;
     }
-    Json sections = Json::array();
-    for (const auto& [id, section] : graph.sections) {
-        sections.push_back(toJSON(id));
-        sections.push_back(toJSON(section));
-    }
-    Json muteSwitches = Json::array();
-    for (const auto& sw : graph.muteSwitches) muteSwitches.push_back(toJSON(sw));
 
     Json json = Json::object();
-    json["nodes"] = std::move(nodes);
+    json["nodes"] = coding::encodePairs(graph.nodes, "nodes");
     json["connections"] = std::move(connections);
-    json["sections"] = std::move(sections);
-    json["muteSwitches"] = std::move(muteSwitches);
+    json["sections"] = coding::encodePairs(graph.sections, "sections");
+    json["muteSwitches"] = coding::encodeArray(graph.muteSwitches);
     return json;
 }
 
@@ -101,11 +85,7 @@ MuteSwitch decodeMuteSwitch(const Json& json, const Path& path) {
     MuteSwitch sw;
     sw.id = readUUIDText(requiredMember(json, "id", path), path / "id");
     sw.name = readString(requiredMember(json, "name", path), path / "name");
-    const Path p = path / "nodes";
-    const Json& nodes = requiredMember(json, "nodes", path);
-    expectArray(nodes, p);
-    sw.nodes.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) sw.nodes.push_back(decodeNodeID(nodes[i], p[i]));
+    sw.nodes = decodeArray(requiredMember(json, "nodes", path), path / "nodes", decodeNodeID);
     return sw;
 }
 
@@ -125,12 +105,8 @@ AudioGraph decodeAudioGraph(const Json& json, const Path& path) {
     if (auto* v = optionalMember(json, "sections"))
         decodePairs(*v, path / "sections", decodeSectionID, decodeGraphSection,
                     [&](SectionID id, GraphSection s) { graph.sections.insert_or_assign(id, std::move(s)); });
-    if (auto* v = optionalMember(json, "muteSwitches")) {
-        const Path p = path / "muteSwitches";
-        expectArray(*v, p);
-        graph.muteSwitches.reserve(v->size());
-        for (std::size_t i = 0; i < v->size(); ++i) graph.muteSwitches.push_back(decodeMuteSwitch((*v)[i], p[i]));
-    }
+    if (auto* v = optionalMember(json, "muteSwitches"))
+        graph.muteSwitches = decodeArray(*v, path / "muteSwitches", decodeMuteSwitch);
     return graph;
 }
 

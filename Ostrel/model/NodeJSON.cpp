@@ -39,9 +39,7 @@ Json toJSON(const AudioNode& node) {
     json["inputLimiter"] = node.inputLimiter;
     json["gainDB"] = coding::encodingAt("gainDB", [&] { return coding::writeNumber(node.gainDB); });
     json["muted"] = node.muted;
-    Json fallbacks = Json::array();
-    for (const auto& d : node.fallbackDevices) fallbacks.push_back(toJSON(d));
-    json["fallbackDevices"] = std::move(fallbacks);
+    json["fallbackDevices"] = coding::encodeArray(node.fallbackDevices);
     if (node.lastDevice) json["lastDevice"] = toJSON(*node.lastDevice);
     return json;
 }
@@ -103,12 +101,8 @@ AudioNode decodeAudioNode(const Json& json, const Path& path) {
     if (auto* v = optionalMember(json, "inputLimiter")) node.inputLimiter = readBool(*v, path / "inputLimiter");
     if (auto* v = optionalMember(json, "gainDB")) node.gainDB = readDouble(*v, path / "gainDB");
     if (auto* v = optionalMember(json, "muted")) node.muted = readBool(*v, path / "muted");
-    if (auto* v = optionalMember(json, "fallbackDevices")) {
-        const Path p = path / "fallbackDevices";
-        expectArray(*v, p);
-        node.fallbackDevices.reserve(v->size());
-        for (std::size_t i = 0; i < v->size(); ++i) node.fallbackDevices.push_back(decodeDeviceRef((*v)[i], p[i]));
-    }
+    if (auto* v = optionalMember(json, "fallbackDevices"))
+        node.fallbackDevices = decodeArray(*v, path / "fallbackDevices", decodeDeviceRef);
     if (auto* v = optionalMember(json, "lastDevice")) node.lastDevice = decodeDeviceRef(*v, path / "lastDevice");
     return node;
 }

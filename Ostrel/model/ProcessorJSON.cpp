@@ -13,63 +13,6 @@ namespace {
 
 using PS = ProcessorSettings;
 
-// Parameters in their fixed order, each bound to its key once, so the writer
-// and the reader cannot disagree.
-template <class F>
-void forEachParameter(PS::Gain& c, F&& f) {
-    f("db", c.db);
-}
-template <class F>
-void forEachParameter(PS::Limiter& c, F&& f) {
-    f("ceilingDB", c.ceilingDB);
-    f("releaseMs", c.releaseMs);
-}
-template <class F>
-void forEachParameter(PS::Compressor& c, F&& f) {
-    f("thresholdDB", c.thresholdDB);
-    f("ratio", c.ratio);
-    f("attackMs", c.attackMs);
-    f("releaseMs", c.releaseMs);
-    f("makeupDB", c.makeupDB);
-}
-template <class F>
-void forEachParameter(PS::HighPass& c, F&& f) {
-    f("frequencyHz", c.frequencyHz);
-}
-template <class F>
-void forEachParameter(PS::NoiseGate& c, F&& f) {
-    f("thresholdDB", c.thresholdDB);
-    f("releaseMs", c.releaseMs);
-}
-template <class F>
-void forEachParameter(PS::NoiseReduction& c, F&& f) {
-    f("strength", c.strength);
-}
-template <class F>
-void forEachParameter(PS::RNNoise& c, F&& f) {
-    f("strength", c.strength);
-}
-template <class F>
-void forEachParameter(PS::EchoCancellation& c, F&& f) {
-    f("strength", c.strength);
-}
-template <class F>
-void forEachParameter(PS::MonoToStereo& c, F&& f) {
-    f("mode", c.mode);
-}
-template <class F>
-void forEachParameter(PS::Ducking& c, F&& f) {
-    f("thresholdDB", c.thresholdDB);
-    f("reductionDB", c.reductionDB);
-    f("attackMs", c.attackMs);
-    f("releaseMs", c.releaseMs);
-    f("includePriority", c.includePriority);
-}
-template <class F>
-void forEachParameter(PS::Effects& c, F&& f) {
-    f("_0", c.set);
-}
-
 Json encodeParameter(double v) { return coding::writeNumber(v); }
 Json encodeParameter(std::int64_t v) { return Json(v); }
 Json encodeParameter(bool v) { return Json(v); }

@@ -13,38 +13,10 @@ constexpr std::array<std::string_view, ProcessorSettings::kindCount> caseNames{
     "rnnoise", "echoCancellation", "monoToStereo", "ducking",  "effects",
 };
 
-struct HashFeeder {
-    Hasher& h;
-    void operator()(const ProcessorSettings::Gain& c) const { h.real(c.db); }
-    void operator()(const ProcessorSettings::Limiter& c) const {
-        h.real(c.ceilingDB);
-        h.real(c.releaseMs);
-    }
-    void operator()(const ProcessorSettings::Compressor& c) const {
-        h.real(c.thresholdDB);
-        h.real(c.ratio);
-        h.real(c.attackMs);
-        h.real(c.releaseMs);
-        h.real(c.makeupDB);
-    }
-    void operator()(const ProcessorSettings::HighPass& c) const { h.real(c.frequencyHz); }
-    void operator()(const ProcessorSettings::NoiseGate& c) const {
-        h.real(c.thresholdDB);
-        h.real(c.releaseMs);
-    }
-    void operator()(const ProcessorSettings::NoiseReduction& c) const { h.real(c.strength); }
-    void operator()(const ProcessorSettings::RNNoise& c) const { h.real(c.strength); }
-    void operator()(const ProcessorSettings::EchoCancellation& c) const { h.real(c.strength); }
-    void operator()(const ProcessorSettings::MonoToStereo& c) const { h.word(static_cast<std::uint64_t>(c.mode)); }
-    void operator()(const ProcessorSettings::Ducking& c) const {
-        h.real(c.thresholdDB);
-        h.real(c.reductionDB);
-        h.real(c.attackMs);
-        h.real(c.releaseMs);
-        h.boolean(c.includePriority);
-    }
-    void operator()(const ProcessorSettings::Effects& c) const { h.bytes(&c.set.rawValue, sizeof c.set.rawValue); }
-};
+void feed(Hasher& h, double v) { h.real(v); }
+void feed(Hasher& h, std::int64_t v) { h.word(static_cast<std::uint64_t>(v)); }
+void feed(Hasher& h, bool v) { h.boolean(v); }
+void feed(Hasher& h, EffectSet v) { h.bytes(&v.rawValue, sizeof v.rawValue); }
 
 }  // namespace
 
@@ -61,7 +33,8 @@ std::optional<ProcessorSettings::Kind> ProcessorSettings::kindFromCaseName(std::
 std::size_t ProcessorSettings::hash() const noexcept {
     Hasher h;
     h.word(value.index());
-    std::visit(HashFeeder{h}, value);
+    std::visit([&](const auto& c) { forEachParameter(c, [&](std::string_view, const auto& v) { feed(h, v); }); },
+               value);
     return h.value();
 }
 

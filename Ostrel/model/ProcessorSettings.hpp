@@ -134,6 +134,47 @@ struct ProcessorSettings {
     std::size_t hash() const noexcept;
 };
 
+// any thread. Calls f(key, member) for each parameter of one case in the
+// fixed member order, with the member's JSON key, so that the JSON coders,
+// the hash and the live cells all walk one list. `Case` may be const.
+template <class Case, class F>
+    requires ProcessorSettings::isCase<std::remove_const_t<Case>>
+constexpr void forEachParameter(Case& c, F&& f) {
+    using S = ProcessorSettings;
+    using T = std::remove_const_t<Case>;
+    if constexpr (std::is_same_v<T, S::Gain>) {
+        f("db", c.db);
+    } else if constexpr (std::is_same_v<T, S::Limiter>) {
+        f("ceilingDB", c.ceilingDB);
+        f("releaseMs", c.releaseMs);
+    } else if constexpr (std::is_same_v<T, S::Compressor>) {
+        f("thresholdDB", c.thresholdDB);
+        f("ratio", c.ratio);
+        f("attackMs", c.attackMs);
+        f("releaseMs", c.releaseMs);
+        f("makeupDB", c.makeupDB);
+    } else if constexpr (std::is_same_v<T, S::HighPass>) {
+        f("frequencyHz", c.frequencyHz);
+    } else if constexpr (std::is_same_v<T, S::NoiseGate>) {
+        f("thresholdDB", c.thresholdDB);
+        f("releaseMs", c.releaseMs);
+    } else if constexpr (std::is_same_v<T, S::NoiseReduction> || std::is_same_v<T, S::RNNoise> ||
+                         std::is_same_v<T, S::EchoCancellation>) {
+        f("strength", c.strength);
+    } else if constexpr (std::is_same_v<T, S::MonoToStereo>) {
+        f("mode", c.mode);
+    } else if constexpr (std::is_same_v<T, S::Ducking>) {
+        f("thresholdDB", c.thresholdDB);
+        f("reductionDB", c.reductionDB);
+        f("attackMs", c.attackMs);
+        f("releaseMs", c.releaseMs);
+        f("includePriority", c.includePriority);
+    } else {
+        static_assert(std::is_same_v<T, S::Effects>, "every case lists its parameters");
+        f("_0", c.set);
+    }
+}
+
 }  // namespace ostrel
 
 template <>
