@@ -82,11 +82,14 @@ void httpGet(QObject* context, const QUrl& url, const HttpFetchOptions& options,
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         result->status = status.isValid() ? status.toInt() : 0;
         // An HTTP error status is still an answer; failures of the connection,
-        // timeouts, refused redirects and protocol faults are not.
+        // timeouts, refused redirects and protocol faults are not. Qt files
+        // 400 and 418 as invalid operations and 407 as a proxy error.
         const int error = reply->error();
-        const bool statusError = (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
-        result->transportOk =
-            result->overLimit || error == QNetworkReply::NoError || (result->status != 0 && statusError);
+        const bool statusError = result->status >= 400 &&
+                                 ((error >= 201 && error <= 299) || (error >= 401 && error <= 499) ||
+                                  error == QNetworkReply::ProtocolInvalidOperationError ||
+                                  error == QNetworkReply::ProxyAuthenticationRequiredError);
+        result->transportOk = result->overLimit || error == QNetworkReply::NoError || statusError;
         reply->deleteLater();
         manager->deleteLater();
         done(*result);

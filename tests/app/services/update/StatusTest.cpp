@@ -105,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         FeedAnswerCase{"version", {200, "<rss><vupd:shortVersion>2.0</vupd:shortVersion></rss>"}, "2.0", std::nullopt},
         FeedAnswerCase{"noVersion", {200, "<rss/>"}, std::nullopt, "enthält keine Version"},
         FeedAnswerCase{"notFound", {404, "<vupd:version>1</vupd:version>"}, std::nullopt, "nicht gefunden (HTTP 404)"},
+        // Every status the feed's server sends is an answer, however the
+        // client library files it.
+        FeedAnswerCase{"badRequest", {400, ""}, std::nullopt, "nicht gefunden (HTTP 400)"},
+        FeedAnswerCase{"proxyAuthentication", {407, ""}, std::nullopt, "nicht gefunden (HTTP 407)"},
+        FeedAnswerCase{"teapot", {418, ""}, std::nullopt, "nicht gefunden (HTTP 418)"},
+        FeedAnswerCase{"serverError", {500, ""}, std::nullopt, "nicht gefunden (HTTP 500)"},
+        FeedAnswerCase{"noContent", {204, ""}, std::nullopt, "nicht gefunden (HTTP 204)"},
         FeedAnswerCase{"slow", {200, "", false}, std::nullopt, "nicht erreichbar"},
         FeedAnswerCase{"withinSearchedPart", {200, longFeed(200000 - 30)}, "5", std::nullopt},
         FeedAnswerCase{"beyondSearchedPart", {200, longFeed(200000 - 10)}, std::nullopt, "enthält keine Version"},
