@@ -6,6 +6,7 @@
 #include "Ostrel/dsp/LimiterProcessor.hpp"
 #include "Ostrel/dsp/ProcessorFactory.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
+#include "tests/Ostrel/dsp/NotPoisoned.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,41 +99,13 @@ TEST(ProcessorFactory, CompressorFromSettings) {
     EXPECT_FLOAT_EQ(comp->makeup(), static_cast<float>(std::pow(10.0, 0.2)));
 }
 
-// One bad sample in the middle of a signal: the run with it must match the
-// run where that sample was 0 everywhere else (the processor's state is not
-// poisoned), and stay finite.
-struct PoisonCase {
-    const char* name;
-    ProcessorSettings settings;
-};
+using ostrel::testing::PoisonCase;
 
 class NotPoisoned : public ::testing::TestWithParam<PoisonCase> {};
 
 TEST_P(NotPoisoned, ByANonFiniteSample) {
     constexpr int kChannels = 2;
-    constexpr int kFrames = 9600;
-    constexpr size_t kBad = 2 * 1000 + 1;
-    const auto signal = speechLike(kFrames, kChannels, 9);
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      -std::numeric_limits<float>::infinity()}) {
-        auto reference = ostrel::makeProcessor(GetParam().settings, kChannels, 48000.0);
-        auto tested = ostrel::makeProcessor(GetParam().settings, kChannels, 48000.0);
-        auto clean = signal;
-        clean[kBad] = 0.0f;
-        auto dirty = signal;
-        dirty[kBad] = bad;
-        for (int at = 0; at < kFrames; at += 480) {
-            reference->process(clean.data() + at * kChannels, 480, kChannels);
-            tested->process(dirty.data() + at * kChannels, 480, kChannels);
-        }
-        int differing = 0;
-        for (size_t i = 0; i < dirty.size(); ++i) {
-            if (dirty[i] == clean[i]) continue;
-            ++differing;
-            EXPECT_EQ(i, kBad) << "state changed by " << bad;  // only the bad sample itself may differ
-        }
-        EXPECT_LE(differing, 1);
-    }
+    ostrel::testing::expectNotPoisoned(GetParam().settings, speechLike(9600, kChannels, 9), kChannels, 2 * 1000 + 1);
 }
 
 // Live values that no editor should send (NaN, infinities) still leave a

@@ -8,6 +8,7 @@
 #include "Ostrel/dsp/filters/NoiseReducer.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
 #include "Signals.hpp"
+#include "tests/Ostrel/dsp/NotPoisoned.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,37 +75,14 @@ TEST(FilterFactory, EchoCancellerFromSettingsReportsToTheCardStatus) {
     EXPECT_NEAR(status->reference(), -23.0f, 1.0f);  // two 0.1-rms channels averaged
 }
 
-// One bad sample: the run with it matches the run where that sample was 0,
-// except for the bad sample's own position.
-struct PoisonCase {
-    const char* name;
-    S settings;
-};
+using ostrel::testing::PoisonCase;
 
 class FilterNotPoisoned : public ::testing::TestWithParam<PoisonCase> {};
 
 TEST_P(FilterNotPoisoned, ByANonFiniteSample) {
     constexpr int kChannels = 2;
-    constexpr int kFrames = 9600;
-    constexpr size_t kBad = 2 * 1000 + 1;
-    const auto signal = filters_test::whiteNoise(kFrames * kChannels, 0.2f, 9);
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      -std::numeric_limits<float>::infinity()}) {
-        auto reference = ostrel::makeProcessor(GetParam().settings, kChannels, 48000.0);
-        auto tested = ostrel::makeProcessor(GetParam().settings, kChannels, 48000.0);
-        auto clean = signal;
-        clean[kBad] = 0.0f;
-        auto dirty = signal;
-        dirty[kBad] = bad;
-        for (int at = 0; at < kFrames; at += 480) {
-            reference->process(clean.data() + at * kChannels, 480, kChannels);
-            tested->process(dirty.data() + at * kChannels, 480, kChannels);
-        }
-        for (size_t i = 0; i < dirty.size(); ++i) {
-            if (i == kBad) continue;
-            ASSERT_EQ(dirty[i], clean[i]) << "sample " << i << " after " << bad;
-        }
-    }
+    ostrel::testing::expectNotPoisoned(GetParam().settings, filters_test::whiteNoise(9600 * kChannels, 0.2f, 9),
+                                       kChannels, 2 * 1000 + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, FilterNotPoisoned,

@@ -1,0 +1,47 @@
+// One bad sample in the middle of a signal: the run with it must match the
+// run where that sample was 0, except at the bad sample's own position, so
+// the processor's state was not poisoned. Shared by the factory tests of the
+// processor families.
+#pragma once
+
+#include "Ostrel/dsp/ProcessorFactory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace ostrel::testing {
+
+struct PoisonCase {
+    const char* name;
+    ProcessorSettings settings;
+};
+
+// Runs `signal` (interleaved, `channels` wide) in 480-frame chunks through
+// two processors made from `settings` at 48 kHz, once with sample `badAt`
+// at 0 and once at NaN, +inf and -inf in turn.
+inline void expectNotPoisoned(const ProcessorSettings& settings, const std::vector<float>& signal, int channels,
+                              std::size_t badAt) {
+    const int frames = static_cast<int>(signal.size()) / channels;
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        auto reference = makeProcessor(settings, channels, 48000.0);
+        auto tested = makeProcessor(settings, channels, 48000.0);
+        auto clean = signal;
+        clean[badAt] = 0.0f;
+        auto dirty = signal;
+        dirty[badAt] = bad;
+        for (int at = 0; at < frames; at += 480) {
+            reference->process(clean.data() + at * channels, 480, channels);
+            tested->process(dirty.data() + at * channels, 480, channels);
+        }
+        for (std::size_t i = 0; i < dirty.size(); ++i) {
+            if (i == badAt) continue;
+            ASSERT_EQ(dirty[i], clean[i]) << "sample " << i << " after " << bad;
+        }
+    }
+}
+
+}  // namespace ostrel::testing
