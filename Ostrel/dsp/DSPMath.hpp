@@ -26,6 +26,14 @@ inline float onePoleCoefficient(double tauSeconds, double sampleRate) {
     return static_cast<float>(std::exp(-1.0 / t));
 }
 
+// any thread. Whole frames in `seconds` at `sampleRate` (truncated), 0 for a
+// rate that is not a positive finite number, so a hold or a buffer is never
+// sized from nonsense.
+inline int framesIn(double seconds, double sampleRate) {
+    const double n = seconds * sampleRate;
+    return n >= 1.0 && n < 2e9 ? static_cast<int>(n) : 0;
+}
+
 // any thread. True for a finite sample; written without library calls so it
 // stays cheap inside per-sample loops.
 inline bool isFiniteSample(float x) { return std::fabs(x) <= FLT_MAX; }

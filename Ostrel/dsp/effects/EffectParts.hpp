@@ -3,6 +3,7 @@
 // and read functions run on the audio thread and allocate nothing.
 #pragma once
 
+#include "Ostrel/dsp/DSPMath.hpp"
 #include "Ostrel/dsp/filters/RingIndex.hpp"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace ostrel {
 // finite number (never given by a working device) is taken as 48 kHz.
 inline double usableRate(double sampleRate) { return sampleRate > 0.0 && sampleRate < 1e7 ? sampleRate : 48000.0; }
 
-// Whole frames in `seconds` at `sampleRate` (truncated), 0 for a rate that is
-// not a positive finite number.
-inline int framesIn(double seconds, double sampleRate) {
-    const double n = seconds * sampleRate;
-    return n >= 1.0 && n < 2e9 ? static_cast<int>(n) : 0;
-}
 
 // floor-based fractional part, in [0, 1) also for negative x (a pitch moving
 // up runs its phase backwards).

@@ -15,7 +15,7 @@ NoiseGateProcessor::NoiseGateProcessor(double thresholdDB, double releaseMs, dou
       sampleRate_(sampleRate),
       live_(std::move(live)),
       detectorDecay_(onePoleCoefficient(0.01, sampleRate)),
-      holdSamples_(sampleRate > 0.0 ? static_cast<int>(std::min(0.05 * sampleRate, 1e9)) : 0) {}
+      holdSamples_(framesIn(0.05, sampleRate)) {}
 
 void NoiseGateProcessor::process(float* buffer, int frames, int channels) {
     std::array<float, LiveParams::kValueCount> v;

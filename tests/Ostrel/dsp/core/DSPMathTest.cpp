@@ -70,3 +70,12 @@ TEST(FinitePeak, LargestFiniteMagnitudeOfTheFrame) {
     const float loud[] = {-FLT_MAX, 1.0f};
     EXPECT_EQ(ostrel::finitePeak(loud, 2), FLT_MAX);
 }
+
+TEST(FramesIn, WholeFramesOrNoneForAnUnusableRate) {
+    EXPECT_EQ(ostrel::framesIn(0.05, 48000.0), 2400);
+    EXPECT_EQ(ostrel::framesIn(0.25, 44100.0), 11025);
+    EXPECT_EQ(ostrel::framesIn(0.01, 50.0), 0);  // less than one frame
+    EXPECT_EQ(ostrel::framesIn(0.05, -48000.0), 0);
+    EXPECT_EQ(ostrel::framesIn(0.05, std::nan("")), 0);
+    EXPECT_EQ(ostrel::framesIn(0.05, kInf), 0);
+}
