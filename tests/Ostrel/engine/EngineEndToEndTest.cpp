@@ -159,6 +159,41 @@ TEST(EngineEndToEnd, VirtualChannelCarriesAnOutsideProgramToAnOutput) {
     std::filesystem::remove_all(folder);
 }
 
+// No rate conversion between devices: a 48 kHz source reaches a 44.1 kHz
+// output one frame for one frame. A ramp shows it: any resampling would
+// change the step between neighbouring output samples.
+TEST(EngineEndToEnd, FramesCrossDevicesOfDifferentRatesUnconverted) {
+    EngineRig r(hal::Clocking::manual);
+    const auto mic = r.device("mic", "Microphone", {1}, {}, 48000, 512);
+    const auto spk = r.device("spk44", "Speakers", {}, {2}, 44100, 512);
+    constexpr float kStep = 1e-5f;
+    std::vector<float> ramp(16 * 512);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = kStep * float(i + 1);
+    r.sys->setInputSource(mic, hal::makeSampleSource(std::move(ramp), 1, false));
+    r.sys->captureOutput(spk, 16 * 512);
+    r.card(deviceCard("Mic", NodeDirection::input, "mic"));
+    r.card(deviceCard("Speakers", NodeDirection::output, "spk44"));
+    cable(r.graph, r["Mic"], r["Speakers"]);
+    const auto status = r.engine->apply(r.graph);
+    ASSERT_EQ(status.warnings, std::vector<AudioEngine::Warning>{AudioEngine::Warning::sampleRateMismatch({44100, 48000})});
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        ASSERT_EQ(r.sys->step(mic), 1u);
+        ASSERT_EQ(r.sys->step(spk), 1u);
+    }
+    r.engine->stop();
+
+    const auto out = r.sys->takeCapturedOutput(spk);
+    const std::size_t first = onset(out, 2, 0.0f);
+    ASSERT_NE(first, SIZE_MAX) << "the ramp reaches the output";
+    EXPECT_NEAR(out[first * 2], kStep, kStep * 0.01f) << "it starts with the source's first frame";
+    const std::size_t frames = out.size() / 2;
+    ASSERT_GE(frames - first, 4u * 512u);
+    for (std::size_t i = first + 1; i < frames; ++i) {
+        ASSERT_NEAR(out[i * 2] - out[(i - 1) * 2], kStep, kStep * 0.02f) << "frame " << i;
+        ASSERT_EQ(out[i * 2 + 1], out[i * 2]) << "frame " << i;
+    }
+}
+
 // Two devices whose clocks differ by 100 ppm, for 20 simulated minutes: the
 // tap keeps the delay bounded by trimming (source faster) or by re-priming
 // after an underrun (source slower).
