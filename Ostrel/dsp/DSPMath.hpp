@@ -26,6 +26,13 @@ inline float onePoleCoefficient(double tauSeconds, double sampleRate) {
     return static_cast<float>(std::exp(-1.0 / t));
 }
 
+// any thread. A strength parameter held to [0, 1]; NaN and anything not
+// above 0 give 0, the processor's lightest setting.
+inline float unitStrength(double strength) {
+    if (!(strength > 0.0)) return 0.0f;
+    return strength < 1.0 ? static_cast<float>(strength) : 1.0f;
+}
+
 // any thread. Whole frames in `seconds` at `sampleRate` (truncated), 0 for a
 // rate that is not a positive finite number, so a hold or a buffer is never
 // sized from nonsense.

@@ -1,5 +1,6 @@
 #include "Ostrel/dsp/filters/EchoCanceller.hpp"
 
+#include "Ostrel/dsp/DSPMath.hpp"
 #include "Ostrel/dsp/filters/InputGuard.hpp"
 #include "Ostrel/dsp/filters/Lanes.hpp"
 #include "Ostrel/dsp/filters/RingIndex.hpp"
@@ -19,8 +20,6 @@ int partitionsFor(double sampleRate) {
     return static_cast<int>(std::min(p, 1024.0));
 }
 
-float clampedStrength(double s) { return static_cast<float>(s > 0.0 ? std::min(s, 1.0) : 0.0); }
-
 using lanes::F4;
 using lanes::load;
 using lanes::store;
@@ -30,9 +29,9 @@ using lanes::store;
 EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampleRate)
     : partitions_(partitionsFor(sampleRate)),
       status_(std::move(status)),
-      strength_(clampedStrength(strength)),
+      strength_(unitStrength(strength)),
       leak_(0.3f * strength_),
-      floorGain_(static_cast<float>(std::pow(10.0, -(24.0 * strength_ + 6.0) / 20.0))),
+      floorGain_(dbToLinear(-(24.0 * strength_ + 6.0))),
       refRe_(static_cast<size_t>(partitions_) * kBins),
       refIm_(refRe_.size()),
       wRe_(refRe_.size()),

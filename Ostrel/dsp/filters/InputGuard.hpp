@@ -5,7 +5,8 @@
 // finite in single precision.
 #pragma once
 
-#include <cfloat>
+#include "Ostrel/dsp/DSPMath.hpp"
+
 #include <cmath>
 
 namespace ostrel {
@@ -15,7 +16,7 @@ inline constexpr float kAnalysisLimit = 1e4f;
 // audio thread; wait-free.
 inline float analysisSample(float x) {
     if (std::fabs(x) <= kAnalysisLimit) return x;
-    if (!(std::fabs(x) <= FLT_MAX)) return 0.0f;
+    if (!isFiniteSample(x)) return 0.0f;
     return x > 0.0f ? kAnalysisLimit : -kAnalysisLimit;
 }
 

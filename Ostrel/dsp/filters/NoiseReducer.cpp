@@ -1,5 +1,6 @@
 #include "Ostrel/dsp/filters/NoiseReducer.hpp"
 
+#include "Ostrel/dsp/DSPMath.hpp"
 #include "Ostrel/dsp/filters/InputGuard.hpp"
 
 #include <algorithm>
@@ -18,10 +19,9 @@ NoiseReducer::NoiseReducer(int channels, LiveParamsRef live, double strength)
 
 void NoiseReducer::setStrength(double strength) {
     // NaN counts as 0 (no reduction) rather than poisoning every gain.
-    const double s = strength > 0.0 ? std::min(strength, 1.0) : 0.0;
-    strength_ = static_cast<float>(s);
+    strength_ = unitStrength(strength);
     overSubtraction_ = 1.0f + 1.5f * strength_;
-    const float g = static_cast<float>(std::pow(10.0, -(22.0 * strength_ + 8.0) / 20.0));
+    const float g = dbToLinear(-(22.0 * strength_ + 8.0));
     floorPower_ = g * g;
 }
 

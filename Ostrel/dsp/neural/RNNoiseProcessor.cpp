@@ -13,11 +13,6 @@ namespace ostrel {
 namespace {
 constexpr int kNetworkRate = 48000;
 constexpr float kSampleScale = 32768.0f;  // the network works in the 16-bit range
-
-float clampStrength(double s) {
-    if (!(s > 0.0)) return 0.0f;  // NaN counts as no suppression
-    return s >= 1.0 ? 1.0f : static_cast<float>(s);
-}
 }  // namespace
 
 std::optional<RNNoiseProcessor::Latency> RNNoiseProcessor::latencyFor(double sampleRate, int frameSize) {
@@ -69,7 +64,7 @@ RNNoiseProcessor::RNNoiseProcessor(const Latency& latency, int frameSize, LivePa
                                    double sampleRate)
     : frameSize_(frameSize),
       delay_(latency.delay),
-      target_(clampStrength(strength)),
+      target_(unitStrength(strength)),  // NaN counts as no suppression
       smoothing_(onePoleCoefficient(0.005, sampleRate)),
       live_(std::move(live)) {}
 
@@ -106,7 +101,7 @@ std::unique_ptr<RNNoiseProcessor> RNNoiseProcessor::make(const RNNoiseModel& mod
 
 void RNNoiseProcessor::process(float* buffer, int frames, int channels) {
     std::array<float, LiveParams::kValueCount> v;
-    if (live_.poll(v)) target_ = clampStrength(v[0]);
+    if (live_.poll(v)) target_ = unitStrength(v[0]);
 
     const int processed = std::min(static_cast<int>(channels_.size()), channels);
     const float target = target_;

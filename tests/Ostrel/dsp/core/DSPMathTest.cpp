@@ -79,3 +79,14 @@ TEST(FramesIn, WholeFramesOrNoneForAnUnusableRate) {
     EXPECT_EQ(ostrel::framesIn(0.05, std::nan("")), 0);
     EXPECT_EQ(ostrel::framesIn(0.05, kInf), 0);
 }
+
+TEST(UnitStrength, HeldToTheUnitRange) {
+    EXPECT_EQ(ostrel::unitStrength(0.6), 0.6f);
+    EXPECT_EQ(ostrel::unitStrength(1.0), 1.0f);
+    EXPECT_EQ(ostrel::unitStrength(7.0), 1.0f);
+    EXPECT_EQ(ostrel::unitStrength(kInf), 1.0f);
+    EXPECT_EQ(ostrel::unitStrength(0.0), 0.0f);
+    EXPECT_EQ(ostrel::unitStrength(-0.5), 0.0f);
+    EXPECT_EQ(ostrel::unitStrength(-kInf), 0.0f);
+    EXPECT_EQ(ostrel::unitStrength(std::nan("")), 0.0f);
+}
