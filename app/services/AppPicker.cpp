@@ -28,7 +28,8 @@ AppPicker::AppPicker(const DesktopEntryIndex& entries, QWidget* parent) : QDialo
         // List items show their text as it is, never as markup.
         auto* item = new QListWidgetItem(app.name, list_);
         item->setData(kBundleIDRole, app.bundleID);
-        item->setToolTip(app.bundleID);
+        // Tool tips guess at markup; an escaped rich text shows the identifier as it is.
+        item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(app.bundleID.toHtmlEscaped()));
         if (auto image = RunningApps::icon(app.bundleID, entries)) item->setIcon(*image);
     }
 

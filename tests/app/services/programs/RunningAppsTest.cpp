@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "app/services/AppPicker.hpp"
@@ -151,6 +152,22 @@ TEST_F(RunningAppsTest, PickerOffersListedEntriesAndReturnsTheChoice) {
     EXPECT_FALSE(picker.chosenBundleID()) << "nothing selected";
     picker.list()->setCurrentRow(2);
     EXPECT_EQ(picker.chosenBundleID(), "org.example.Browser");
+}
+
+TEST_F(RunningAppsTest, PickerShowsNamesAndIdentifiersAsPlainText) {
+    // Entry files name the identifier and the name; neither may turn into markup.
+    tree.write("marked/<i>Kursiv.desktop", appEntry("<b>Fett</b>", "/opt/marked"));
+    const auto marked = DesktopEntryIndex::scan({tree.path() / "marked"}, {}, "");
+    AppPicker picker(marked);
+    ASSERT_EQ(picker.list()->count(), 1);
+    const QListWidgetItem* item = picker.list()->item(0);
+    EXPECT_EQ(item->text(), "<b>Fett</b>");
+    // A tool tip that looks like rich text is shown as rich text.
+    const QString tip = item->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip)) shown.setHtml(tip);
+    else shown.setPlainText(tip);
+    EXPECT_EQ(shown.toPlainText(), "<i>Kursiv");
 }
 
 TEST_F(RunningAppsTest, CancelledPickerGivesNone) {
