@@ -2,6 +2,7 @@
 // how it recovers.
 #include "Ostrel/dsp/LimiterProcessor.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
+#include "tests/Ostrel/dsp/ProcessorChecks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,6 @@ std::vector<float> noise(int frames, int channels, float amplitude, unsigned see
     return out;
 }
 
-void processChunked(LimiterProcessor& lim, std::vector<float>& buf, int channels, int chunk) {
-    const int frames = static_cast<int>(buf.size()) / channels;
-    for (int at = 0; at < frames; at += chunk)
-        lim.process(buf.data() + static_cast<size_t>(at) * static_cast<size_t>(channels), std::min(chunk, frames - at),
-                    channels);
-}
-
 struct LookCase {
     double rate;
     int look;
@@ -49,7 +43,7 @@ TEST_P(LimiterDelay, DelaysByExactlyItsLookAhead) {
     const int frames = 3000;
     const auto in = noise(frames, 2, 0.5f, 7);
     auto out = in;
-    processChunked(lim, out, 2, 173);
+    ostrel::testing::processInChunks(lim, out, 2, 173);
     for (int f = 0; f < look; ++f) {
         EXPECT_EQ(out[2 * static_cast<size_t>(f)], 0.0f);
         EXPECT_EQ(out[2 * static_cast<size_t>(f) + 1], 0.0f);
@@ -80,7 +74,7 @@ TEST_P(LimiterCeiling, NeverExceedsItsCeiling) {
     // Sprinkle isolated spikes and a burst on top of the noise.
     for (size_t i = 500; i < buf.size(); i += 3001) buf[i] = (i % 2 ? 1.0f : -1.0f) * c.amplitude * 4.0f;
     for (size_t i = 9000; i < 9400; ++i) buf[i] *= 3.0f;
-    processChunked(lim, buf, c.channels, 512);
+    ostrel::testing::processInChunks(lim, buf, c.channels, 512);
     float peak = 0.0f;
     for (float x : buf) peak = std::max(peak, std::fabs(x));
     EXPECT_LE(peak, ceiling);
@@ -125,11 +119,11 @@ TEST(Limiter, MeetsASpikeAheadOfTime) {
 TEST(Limiter, RecoversToUnityAfterLimiting) {
     LimiterProcessor lim(-6.0, 20.0, 2, 48000.0);
     auto loud = noise(4800, 2, 1.0f, 3);
-    processChunked(lim, loud, 2, 480);
+    ostrel::testing::processInChunks(lim, loud, 2, 480);
     EXPECT_LT(lim.gain(), 1.0f);
     auto quiet = noise(48000, 2, 0.1f, 4);  // 1 s, fifty release times
     auto out = quiet;
-    processChunked(lim, out, 2, 480);
+    ostrel::testing::processInChunks(lim, out, 2, 480);
     EXPECT_EQ(lim.gain(), 1.0f);
     const size_t look2 = 2 * static_cast<size_t>(lim.look());
     for (size_t i = out.size() - 4800; i < out.size(); ++i) ASSERT_EQ(out[i], quiet[i - look2]);
@@ -178,7 +172,7 @@ TEST(Limiter, LiveChangeOfCeilingAndRelease) {
     EXPECT_FLOAT_EQ(lim.ceiling(), static_cast<float>(std::pow(10.0, -12.0 / 20.0)));
     EXPECT_FLOAT_EQ(lim.releaseStep(), static_cast<float>(1.0 - std::exp(-1.0 / 48.0)));
     auto buf = noise(4800, 2, 1.0f, 5);
-    processChunked(lim, buf, 2, 256);
+    ostrel::testing::processInChunks(lim, buf, 2, 256);
     for (float x : buf) ASSERT_LE(std::fabs(x), lim.ceiling());
 }
 

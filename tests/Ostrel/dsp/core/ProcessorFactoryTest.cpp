@@ -6,7 +6,7 @@
 #include "Ostrel/dsp/LimiterProcessor.hpp"
 #include "Ostrel/dsp/ProcessorFactory.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
-#include "tests/Ostrel/dsp/NotPoisoned.hpp"
+#include "tests/Ostrel/dsp/ProcessorChecks.hpp"
 
 #include <gtest/gtest.h>
 

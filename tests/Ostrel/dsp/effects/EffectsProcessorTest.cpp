@@ -1,4 +1,5 @@
 #include "Ostrel/dsp/effects/EffectsProcessor.hpp"
+#include "tests/Ostrel/dsp/ProcessorChecks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ protected:
 
     // Processes `buf` (interleaved) in chunks of 512 frames.
     static void run(EffectsProcessor& p, std::vector<float>& buf, int channels, int chunk = 512) {
-        const int frames = static_cast<int>(buf.size()) / channels;
-        for (int at = 0; at < frames; at += chunk) {
-            p.process(buf.data() + static_cast<size_t>(at) * static_cast<size_t>(channels), std::min(chunk, frames - at),
-                      channels);
-        }
+        testing::processInChunks(p, buf, channels, chunk);
     }
     static std::vector<float> noise(size_t n, unsigned seed = 7) {
         std::mt19937 gen(seed);

@@ -8,7 +8,7 @@
 #include "Ostrel/dsp/filters/NoiseReducer.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
 #include "Signals.hpp"
-#include "tests/Ostrel/dsp/NotPoisoned.hpp"
+#include "tests/Ostrel/dsp/ProcessorChecks.hpp"
 
 #include <gtest/gtest.h>
 
