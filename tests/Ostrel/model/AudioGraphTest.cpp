@@ -364,6 +364,18 @@ TEST(GraphSections, RemoveAndAssign) {
     EXPECT_FALSE(g.nodes.contains(nid(99)));
     g.updateSection(sid(1), [](GraphSection& s) { s.name = "again"; });
     EXPECT_TRUE(g.sections.empty());
+
+    // A section id that names no section is stored as given; the card then
+    // counts as outside any section, so a bound section elsewhere does not hold it back.
+    g.addSection(GraphSection{sid(2), "Game", "org.game", std::nullopt});
+    g.assignSection(nid(3), sid(7));
+    EXPECT_EQ(g.nodes.at(nid(3)).sectionID, sid(7));
+    EXPECT_TRUE(g.isActive(nid(3), {}));
+    g.assignSection(nid(3), sid(2));
+    EXPECT_FALSE(g.isActive(nid(3), {}));
+    g.assignSection(nid(3), std::nullopt);
+    EXPECT_FALSE(g.nodes.at(nid(3)).sectionID);
+    EXPECT_TRUE(g.isActive(nid(3), {}));
 }
 
 TEST(GraphActivity, BoundCardsAndSections) {
