@@ -29,12 +29,20 @@ TEST(RNNoiseFactory, CardsWithoutASuppressorGetTheSpectralReducer) {
         if (rnnoise_api::available() && RNNoiseProcessor::latencyFor(rate)) continue;
         auto live = std::make_shared<LiveParams>(std::array<float, 1>{0.8f});
         auto p = makeProcessor(s, 2, rate, live);
-        ASSERT_NE(dynamic_cast<NoiseReducer*>(p.get()), nullptr) << rate;
+        auto* reducer = dynamic_cast<NoiseReducer*>(p.get());
+        ASSERT_NE(reducer, nullptr) << rate;
+        EXPECT_EQ(reducer->channelCount(), 2) << rate;
+        EXPECT_EQ(reducer->strength(), 0.8f) << rate;
         // A working reducer: finite output for a noisy signal.
         std::vector<float> buf(2 * 4096);
         for (size_t i = 0; i < buf.size(); ++i) buf[i] = static_cast<float>((i * 2654435761u) % 1000) / 2000.0f - 0.25f;
         p->process(buf.data(), 4096, 2);
         for (const float x : buf) ASSERT_TRUE(std::isfinite(x));
+        // The stand-in answers to the card's own live strength.
+        live->update(std::array<float, 1>{0.3f});
+        p->process(buf.data(), 0, 2);
+        EXPECT_EQ(reducer->strength(), 0.3f) << rate;
+        EXPECT_EQ(reducer->seen(), live->version()) << rate;
     }
 }
 
