@@ -1,8 +1,8 @@
-// What the analysing processors (noise reducer, echo canceller) take in.
-// Their estimates live for the whole session, so one bad sample must not
-// spoil them: a non-finite sample counts as 0, and magnitudes are held
-// within 80 dB above full scale so that the power of a whole frame stays
-// finite in single precision.
+// What the analysing processors (noise reducer, echo canceller, the neural
+// suppressor's network) take in. Their estimates and recurrent states live
+// for the whole session, so one bad sample must not spoil them: a non-finite
+// sample counts as 0, and magnitudes are held within 80 dB above full scale
+// so that the power of a whole frame stays finite in single precision.
 #pragma once
 
 #include "Ostrel/dsp/DSPMath.hpp"

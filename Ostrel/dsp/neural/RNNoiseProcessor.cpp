@@ -1,6 +1,7 @@
 #include "Ostrel/dsp/neural/RNNoiseProcessor.hpp"
 
 #include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/filters/InputGuard.hpp"
 #include "Ostrel/dsp/neural/RNNoiseApi.hpp"
 
 #include <algorithm>
@@ -117,10 +118,11 @@ void RNNoiseProcessor::process(float* buffer, int frames, int channels) {
             float& sample = buffer[static_cast<std::ptrdiff_t>(f) * channels + c];
             // A non-finite sample would stay in the network's recurrent state
             // for good (and even at full strength 0·NaN spoils the mix), so
-            // both paths take silence in its place.
+            // both paths take silence in its place. A huge finite one would
+            // overflow in the 16-bit scale, so the network gets it held.
             const float x = isFiniteSample(sample) ? sample : 0.0f;
             dry[ch.dryPos & (kDryLength - 1)] = x;
-            ch.inRes.push(x);
+            ch.inRes.push(analysisSample(x));
             while (ch.inRes.canPull()) {
                 inFrame[ch.filled++] = ch.inRes.pull() * kSampleScale;
                 if (ch.filled == frameSize) {

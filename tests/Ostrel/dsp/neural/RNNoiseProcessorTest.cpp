@@ -189,6 +189,21 @@ TEST_F(RNNoiseProcessorTest, NonFiniteInputNeverReachesTheNetwork) {
     }
 }
 
+TEST_F(RNNoiseProcessorTest, HugeInputReachesTheNetworkHeldWithinItsRange) {
+    // In the network's 16-bit scale a sample this large overflows to
+    // infinity, which would stay in a real network's recurrent state; the
+    // network gets it held 80 dB above full scale instead.
+    auto p = make(48000, 1.0);
+    std::vector<float> x(4000, 0.25f);
+    x[100] = 1e37f;
+    x[101] = -1e37f;
+    const auto y = runMono(*p, x);
+    for (size_t n = 0; n < y.size(); ++n) ASSERT_TRUE(std::isfinite(y[n])) << n;
+    EXPECT_EQ(y[1550], 1e4f);
+    EXPECT_EQ(y[1551], -1e4f);
+    EXPECT_EQ(y[1552], 0.25f);
+}
+
 TEST_F(RNNoiseProcessorTest, StrengthIsClampedAtConstruction) {
     EXPECT_EQ(make(48000, 2.5)->target(), 1.0f);
     EXPECT_EQ(make(48000, -1.0)->target(), 0.0f);
