@@ -1,6 +1,6 @@
 #include "Ostrel/dsp/effects/EffectsProcessor.hpp"
 
-#include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/filters/InputGuard.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -58,8 +58,10 @@ void EffectsProcessor::process(float* buffer, int frames, int channels) {
         for (int c = 0; c < processed; ++c) {
             const auto ci = static_cast<size_t>(c);
             // Echo, reverb and filters feed back on themselves: a single
-            // non-finite sample would ring in them for good, so it enters as 0.
-            const float x = isFiniteSample(frame[c]) ? frame[c] : 0.0f;
+            // non-finite sample would ring in them for good, so it enters as
+            // 0, and one near the float limit, which would overflow in the
+            // filters, enters held at 80 dB above full scale.
+            const float x = analysisSample(frame[c]);
             float m = x;
 
             PitchShifter& ps = pitch_[ci];

@@ -1,6 +1,6 @@
 #include "Ostrel/dsp/filters/HighPassProcessor.hpp"
 
-#include "Ostrel/dsp/DSPMath.hpp"
+#include "Ostrel/dsp/filters/InputGuard.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,8 +26,7 @@ void HighPassProcessor::process(float* buffer, int frames, int channels) {
         Biquad second = filters_[static_cast<size_t>(2 * c + 1)];
         float* s = buffer + c;
         for (int f = 0; f < frames; ++f, s += channels) {
-            const float x = isFiniteSample(*s) ? *s : 0.0f;
-            *s = second.process(first.process(x));
+            *s = second.process(first.process(analysisSample(*s)));
         }
         filters_[static_cast<size_t>(2 * c)] = first;
         filters_[static_cast<size_t>(2 * c + 1)] = second;

@@ -19,7 +19,9 @@ public:
     HighPassProcessor(double frequencyHz, int channels, double sampleRate, LiveParamsRef live = nullptr);
 
     // audio thread; no allocation, no locks. Channels beyond the ones built
-    // for pass unchanged; a non-finite sample enters the filters as 0.
+    // for pass unchanged; a non-finite sample enters the filters as 0, a huge
+    // one held at 80 dB above full scale (an overflow would stay in the
+    // memories for good).
     void process(float* buffer, int frames, int channels) override;
 
     const std::vector<Biquad>& filters() const { return filters_; }

@@ -1,8 +1,10 @@
-// What the analysing processors (noise reducer, echo canceller, the neural
-// suppressor's network) take in. Their estimates and recurrent states live
-// for the whole session, so one bad sample must not spoil them: a non-finite
-// sample counts as 0, and magnitudes are held within 80 dB above full scale
-// so that the power of a whole frame stays finite in single precision.
+// What processors with long-lived state take in: the analysing ones (noise
+// reducer, echo canceller, the neural suppressor's network) and the filters
+// and delay lines that feed back on themselves. Their state lives for the
+// whole session, so one bad sample must not spoil it: a non-finite sample
+// counts as 0, and magnitudes are held within 80 dB above full scale so that
+// the power of a whole frame, or a filter's sum, stays finite in single
+// precision.
 #pragma once
 
 #include "Ostrel/dsp/DSPMath.hpp"

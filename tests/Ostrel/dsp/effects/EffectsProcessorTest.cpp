@@ -89,6 +89,25 @@ TEST_F(EffectsProcessorTest, NonFiniteSampleDoesNotRingInTheDelayLines) {
     EXPECT_EQ(a, expected);  // identity apart from the bad sample
 }
 
+TEST_F(EffectsProcessorTest, HugeSamplesDoNotPoisonTheFilters) {
+    // Samples near the float limit overflow inside the telephone and
+    // megaphone filters; held, their response dies away like any other.
+    for (const EffectSet set : {EffectSet{EffectSet::phone}, EffectSet{EffectSet::megaphone}}) {
+        control->setEffects(set);
+        EffectsProcessor a(control, 1, 48000), b(control, 1, 48000);
+        auto dirty = noise(96000, 13);
+        auto clean = dirty;
+        for (size_t n = 100; n < 140; ++n) {
+            dirty[n] = n % 2 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+            clean[n] = 0.0f;
+        }
+        run(a, dirty, 1);
+        run(b, clean, 1);
+        for (const float x : dirty) ASSERT_TRUE(std::isfinite(x));
+        for (size_t n = 48000; n < dirty.size(); ++n) ASSERT_NEAR(dirty[n], clean[n], 1e-4f) << n;
+    }
+}
+
 TEST_F(EffectsProcessorTest, UnusableRateIsTakenAs48k) {
     for (const double rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN()}) {
         control->setEffectBits(127);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -200,6 +201,24 @@ TEST(HighPassProcessor, LiveRetuneKeepsTheMemories) {
         EXPECT_EQ(b.y2, before[i].y2);
         EXPECT_NE(b.y1, 0.0f);
     }
+}
+
+// A sample pair near the float limit overflows inside the sections; the
+// infinity would stay in their memories for good. It is held instead, and
+// once its response has died away the output is that of a clean run (up to
+// the rounding noise of sections whose poles lie this close to 1).
+TEST(HighPassProcessor, HugeSamplesDoNotPoisonTheMemories) {
+    const auto clean = filters_test::sine(48000, 440.0, kRate, 0.1f);
+    auto dirty = clean;
+    dirty[100] = FLT_MAX;
+    dirty[101] = -FLT_MAX;
+    auto reference = clean;
+    reference[100] = reference[101] = 0.0f;
+    HighPassProcessor a(80.0, 1, kRate), b(80.0, 1, kRate);
+    a.process(dirty.data(), 48000, 1);
+    b.process(reference.data(), 48000, 1);
+    for (float y : dirty) ASSERT_TRUE(std::isfinite(y));
+    for (size_t n = 24000; n < dirty.size(); ++n) ASSERT_NEAR(dirty[n], reference[n], 1e-4f) << n;
 }
 
 }  // namespace
