@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -54,18 +56,25 @@ inline std::vector<float> envelopedNoise(std::size_t frames, int channels, float
 // the figure. Reports the per-frame counters.
 template <class Process>
 void runBlocks(benchmark::State& state, const std::vector<float>& source, Process&& process) {
-    // Cache-line aligned and fixed, so the figures don't depend on where the
-    // heap happens to place the block (that alone moved a gain's cost
-    // four-fold between runs).
-    alignas(64) static std::array<float, kBlockFrames * kBlockChannels> block;
+    // Source and block both start on a page boundary (a block is one page),
+    // so where the heap happens to place them no longer moves the copy's
+    // cost between runs (that alone moved a gain's figure four-fold).
+    constexpr std::align_val_t kPage{4096};
+    struct PageDelete {
+        void operator()(float* p) const { ::operator delete[](p, std::align_val_t{4096}); }
+    };
+    alignas(4096) static std::array<float, kBlockFrames * kBlockChannels> block;
     const std::size_t blocks = std::max<std::size_t>(source.size() / block.size(), 1);
+    const std::unique_ptr<float[], PageDelete> pages(
+        static_cast<float*>(::operator new[](blocks * block.size() * sizeof(float), kPage)));
+    std::copy_n(source.begin(), std::min(source.size(), blocks * block.size()), pages.get());
     std::size_t next = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::size_t offset = next * block.size();
-        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(offset), block.size(), block.begin());
+        std::copy_n(pages.get() + offset, block.size(), block.begin());
         process(block.data(), offset);
-        next = (next + 1) % blocks;
+        if (++next == blocks) next = 0;  // no division in the timed loop
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();
     }

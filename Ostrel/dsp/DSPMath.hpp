@@ -45,16 +45,34 @@ inline int framesIn(double seconds, double sampleRate) {
 // stays cheap inside per-sample loops.
 inline bool isFiniteSample(float x) { return std::fabs(x) <= FLT_MAX; }
 
+namespace detail {
+// The careful pass of finitePeak, for the rare frame that holds an infinity;
+// out of line so that the common path stays short.
+[[gnu::cold, gnu::noinline]] inline float finitePeakSkippingInfinities(const float* frame, int channels) {
+    float peak = 0.0f;
+    for (int c = 0; c < channels; ++c) {
+        const float a = std::fabs(frame[c]);
+        if (a <= FLT_MAX && a > peak) peak = a;
+    }
+    return peak;
+}
+}  // namespace detail
+
 // audio thread; wait-free. The largest finite magnitude among one frame's
 // `channels` samples, 0 when none is finite. Level detectors feed on it: an
 // infinite level would hold an envelope at infinity (or NaN) for good.
 inline float finitePeak(const float* frame, int channels) {
+    // A select, not a branch, per sample: on noise a branch on the
+    // comparison mispredicts about every other sample. NaN never wins the
+    // comparison; an infinity does, and only then is the frame read again.
     float peak = 0.0f;
     for (int c = 0; c < channels; ++c) {
         const float a = std::fabs(frame[c]);
-        if (a > peak && a <= FLT_MAX) peak = a;
+        peak = peak < a ? a : peak;
     }
-    return peak;
+    if (peak <= FLT_MAX) [[likely]]
+        return peak;
+    return detail::finitePeakSkippingInfinities(frame, channels);
 }
 
 }  // namespace ostrel
