@@ -59,14 +59,15 @@ void runBlocks(benchmark::State& state, const std::vector<float>& source, Proces
     // Source and block both start on a page boundary (a block is one page),
     // so where the heap happens to place them no longer moves the copy's
     // cost between runs (that alone moved a gain's figure four-fold).
-    constexpr std::align_val_t kPage{4096};
+    constexpr std::size_t kPageBytes = 4096;
     struct PageDelete {
-        void operator()(float* p) const { ::operator delete[](p, std::align_val_t{4096}); }
+        void operator()(float* p) const { ::operator delete[](p, std::align_val_t{kPageBytes}); }
     };
-    alignas(4096) static std::array<float, kBlockFrames * kBlockChannels> block;
+    alignas(kPageBytes) static std::array<float, kBlockFrames * kBlockChannels> block;
+    static_assert(sizeof block == kPageBytes);
     const std::size_t blocks = std::max<std::size_t>(source.size() / block.size(), 1);
     const std::unique_ptr<float[], PageDelete> pages(
-        static_cast<float*>(::operator new[](blocks * block.size() * sizeof(float), kPage)));
+        static_cast<float*>(::operator new[](blocks * block.size() * sizeof(float), std::align_val_t{kPageBytes})));
     std::copy_n(source.begin(), std::min(source.size(), blocks * block.size()), pages.get());
     std::size_t next = 0;
     const auto start = std::chrono::steady_clock::now();
