@@ -3,7 +3,11 @@
 set(VELORIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 
 if(VELORIN_SANITIZE_THREAD)
-  add_compile_options(-fsanitize=thread -g)
+  # The sanitizer does not model stand-alone fences. The two fenced
+  # protocols (live parameter versions, callback gates) keep every shared
+  # value in an atomic and have concurrency tests of their own, so g++'s
+  # reminder of this on every file is silenced.
+  add_compile_options(-fsanitize=thread -g -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
 
