@@ -1,12 +1,20 @@
-// The audio path allocates nothing: a source callback and a sink callback,
-// rendering every processor kind, run on their own thread while every heap
-// allocation made on that thread is counted.
+// The audio path allocates nothing and waits on nothing: a source callback
+// and a sink callback, rendering every processor kind, run on their own
+// thread while every heap allocation, lock, wait and sleep made on that
+// thread is counted. The counting wrappers replace the C++ allocation
+// functions and the C library's locking and sleeping calls in this program.
 #include "Ostrel/engine/RunningEndpoint.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
 #include "Ostrel/model/EffectSet.hpp"
 #include "tests/Ostrel/render/RenderHarness.hpp"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
+#include <time.h>
 
 #include <atomic>
 #include <cmath>
@@ -18,6 +26,16 @@
 namespace {
 thread_local bool countHere = false;
 std::atomic<long> allocations{0};
+std::atomic<long> blockingCalls{0};
+
+// The C library's own entry point behind each wrapper, looked up once.
+template <class F>
+F next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+void noteBlockingCall() {
+    if (countHere) blockingCalls.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* allocate(std::size_t size) {
     if (countHere) allocations.fetch_add(1, std::memory_order_relaxed);
@@ -48,6 +66,44 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
+extern "C" {
+int pthread_mutex_lock(pthread_mutex_t* m) {
+    static const auto real = next<int (*)(pthread_mutex_t*)>("pthread_mutex_lock");
+    noteBlockingCall();
+    return real(m);
+}
+int pthread_mutex_trylock(pthread_mutex_t* m) {
+    static const auto real = next<int (*)(pthread_mutex_t*)>("pthread_mutex_trylock");
+    noteBlockingCall();
+    return real(m);
+}
+int pthread_cond_wait(pthread_cond_t* c, pthread_mutex_t* m) {
+    static const auto real = next<int (*)(pthread_cond_t*, pthread_mutex_t*)>("pthread_cond_wait");
+    noteBlockingCall();
+    return real(c, m);
+}
+int sem_wait(sem_t* s) {
+    static const auto real = next<int (*)(sem_t*)>("sem_wait");
+    noteBlockingCall();
+    return real(s);
+}
+int nanosleep(const timespec* req, timespec* rem) {
+    static const auto real = next<int (*)(const timespec*, timespec*)>("nanosleep");
+    noteBlockingCall();
+    return real(req, rem);
+}
+int clock_nanosleep(clockid_t clock, int flags, const timespec* req, timespec* rem) {
+    static const auto real = next<int (*)(clockid_t, int, const timespec*, timespec*)>("clock_nanosleep");
+    noteBlockingCall();
+    return real(clock, flags, req, rem);
+}
+int sched_yield() noexcept {
+    static const auto real = next<int (*)()>("sched_yield");
+    noteBlockingCall();
+    return real();
+}
+}
+
 namespace {
 
 using namespace ostrel;
@@ -73,7 +129,7 @@ private:
 
 // A microphone through every processor kind to stereo speakers, with a
 // second source as the reference of the echo canceller and the ducker.
-TEST(AudioPath, CallbacksAllocateNothingWhileRenderingEveryProcessorKind) {
+TEST(AudioPath, CallbacksAllocateAndWaitOnNothingWhileRenderingEveryProcessorKind) {
     ostrel::testing::Patch patch;
     const NodeID mic = patch.source(1, /*inputLimiter=*/true);
     const NodeID music = patch.source(2);
@@ -123,7 +179,7 @@ TEST(AudioPath, CallbacksAllocateNothingWhileRenderingEveryProcessorKind) {
 
     Buffers micIn(1, kFrames), musicIn(2, kFrames), out(2, kFrames);
     hal::AudioBufferList empty{};
-    long counted = -1;
+    long counted = -1, blocked = -1;
     bool heard = false;
     std::thread audio([&] {
         countHere = true;
@@ -141,10 +197,12 @@ TEST(AudioPath, CallbacksAllocateNothingWhileRenderingEveryProcessorKind) {
         }
         countHere = false;
         counted = allocations.load();
+        blocked = blockingCalls.load();
     });
     audio.join();
     EXPECT_TRUE(heard);
     EXPECT_EQ(counted, 0) << "heap allocations on the audio thread";
+    EXPECT_EQ(blocked, 0) << "locks, waits or sleeps on the audio thread";
     rt_cell_free(load);
 }
 
