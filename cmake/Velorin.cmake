@@ -11,6 +11,11 @@ if(VELORIN_SANITIZE_THREAD)
   add_link_options(-fsanitize=thread)
 endif()
 
+if(VELORIN_SANITIZE_ADDRESS)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # velorin_library(NAME DIR <dir> [DEPS ...])
 # A static library made of every .cpp below DIR (not recursing into
 # sub-folders that carry their own CMakeLists.txt).

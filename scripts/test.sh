@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test.
-# Then builds the concurrency tests (label "tsan") with ThreadSanitizer and runs them.
+# Then builds the concurrency tests (label "tsan") with ThreadSanitizer and runs
+# them, and runs the core and platform tests once more with the address, leak
+# and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +21,12 @@ if [ "${VELORIN_SKIP_TSAN:-0}" != "1" ]; then
   cmake --build build-tsan -j "$JOBS"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L tsan --timeout 900
+fi
+
+if [ "${VELORIN_SKIP_ASAN:-0}" != "1" ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELORIN_SANITIZE_ADDRESS=ON -DVELORIN_BUILD_BENCH=OFF -DVELORIN_BUILD_APP=OFF
+  cmake --build build-asan -j "$JOBS"
+  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900
 fi
