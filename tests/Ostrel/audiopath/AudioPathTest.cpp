@@ -1,7 +1,7 @@
 // The audio path allocates nothing and waits on nothing: a source callback
 // and a sink callback, rendering every processor kind, run on their own
-// thread while every heap allocation, lock, wait and sleep made on that
-// thread is counted. The counting wrappers replace the C++ allocation
+// thread while every heap allocation, free, lock, wait and sleep made on
+// that thread is counted. The counting wrappers replace the C++ allocation
 // functions and the C library's locking and sleeping calls in this program.
 #include "Ostrel/engine/RunningEndpoint.hpp"
 #include "Ostrel/live/LiveParamsSettings.hpp"
@@ -59,12 +59,20 @@ void* operator new(std::size_t size, std::align_val_t align) {
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+// A free on the audio thread counts too: it would mean the callback dropped
+// the last reference to something the main thread should have released.
+namespace {
+void release(void* p) {
+    if (p && countHere) allocations.fetch_add(1, std::memory_order_relaxed);
+    std::free(p);
+}
+}  // namespace
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
 extern "C" {
 int pthread_mutex_lock(pthread_mutex_t* m) {
@@ -201,7 +209,7 @@ TEST(AudioPath, CallbacksAllocateAndWaitOnNothingWhileRenderingEveryProcessorKin
     });
     audio.join();
     EXPECT_TRUE(heard);
-    EXPECT_EQ(counted, 0) << "heap allocations on the audio thread";
+    EXPECT_EQ(counted, 0) << "heap allocations or frees on the audio thread";
     EXPECT_EQ(blocked, 0) << "locks, waits or sleeps on the audio thread";
     rt_cell_free(load);
 }
