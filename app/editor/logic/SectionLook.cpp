@@ -9,11 +9,16 @@
 namespace velorin {
 
 QList<QColor> sectionColors(bool dark) {
-    using C = StandardColor;
-    QList<QColor> out;
-    for (C c : {C::blue, C::purple, C::teal, C::pink, C::orange, C::mint, C::red, C::yellow, C::gray})
-        out << standardColor(c, dark);
-    return out;
+    // Built once per appearance; QList shares the storage with every caller.
+    static const auto build = [](bool d) {
+        using C = StandardColor;
+        QList<QColor> out;
+        for (C c : {C::blue, C::purple, C::teal, C::pink, C::orange, C::mint, C::red, C::yellow, C::gray})
+            out << standardColor(c, d);
+        return out;
+    };
+    static const QList<QColor> light = build(false), darkList = build(true);
+    return dark ? darkList : light;
 }
 
 int sectionColorIndex(const ostrel::GraphSection& section) {

@@ -88,6 +88,14 @@ TEST(Icons, QIconDrawsAtTheAskedSizeAndFadesWhenDisabled) {
     EXPECT_LT(strongestDisabled, 128);
 }
 
+TEST(Icons, HighDensityPixmapsAreDrawnAtFullResolution) {
+    const QPixmap pm = Icons::icon("mic.fill", Qt::black).pixmap(QSize(16, 16), 2.0);
+    EXPECT_EQ(pm.size(), QSize(32, 32));
+    EXPECT_DOUBLE_EQ(pm.devicePixelRatio(), 2.0);
+    EXPECT_EQ(pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              Icons::image("mic.fill", Qt::black, 32));
+}
+
 // One picture of the whole set at two sizes in light and dark, for a person to look at.
 TEST(Icons, ContactSheet) {
     const QStringList names = Icons::names();
