@@ -19,11 +19,11 @@ namespace velorin {
 
 // What the canvas knows about one cable at a redraw.
 struct CableState {
-    bool active = true;         // both end cards exist and are active
+    bool active = true;  // both end cards exist and are active
     bool selected = false;
     bool spliceTarget = false;  // a dragged item hovers over it
     bool muted = false;
-    double level = 0;           // source level fraction 0…1, see cableLevel
+    double level = 0;  // source level fraction 0…1, see cableLevel
 };
 
 // The source level as a fraction: 0 at −50 dBFS and below, 1 at 0 dBFS; 0
@@ -31,8 +31,8 @@ struct CableState {
 double cableLevel(bool active, bool muted, float leftDB, float rightDB);
 
 struct CableStyle {
-    bool plainInput;     // splice target: plain input accent, no gradient, full opacity
-    double opacity;      // of the gradient paint
+    bool plainInput;  // splice target: plain input accent, no gradient, full opacity
+    double opacity;   // of the gradient paint
     double width;
     QList<qreal> dash;   // on/off lengths in points; empty draws solid
     bool glowFromInput;  // glow in the input accent (splice target), else in the end colour

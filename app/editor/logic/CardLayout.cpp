@@ -11,7 +11,10 @@ namespace {
 using M = CardMetrics;
 using Kind = ostrel::ProcessorSettings::Kind;
 
-QString tr(const char* text) { return QCoreApplication::translate("NodeCard", text); }
+// Shares the translation context of the NodeCard view.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(NodeCard)
+};
 
 std::optional<Kind> processorKind(const ostrel::AudioNode& node) {
     if (!node.processor) return std::nullopt;
@@ -24,15 +27,16 @@ QRectF circleAt(QPointF centre, double diameter) {
 
 QString inputToolTip(std::optional<Kind> kind, int port) {
     if (kind == Kind::echoCancellation)
-        return port == 0 ? tr("Mikrofon") : tr("Referenz: das Signal, das zu den Lautsprechern geht");
+        return port == 0 ? Texts::tr("Mikrofon") : Texts::tr("Referenz: das Signal, das zu den Lautsprechern geht");
     if (kind == Kind::ducking)
-        return port == 0 ? tr("Hauptsignal, z. B. Musik")
-                         : tr("Priorität, z. B. deine Stimme: senkt das Hauptsignal ab");
-    return tr("Eingang");
+        return port == 0 ? Texts::tr("Hauptsignal, z. B. Musik")
+                         : Texts::tr("Priorität, z. B. deine Stimme: senkt das Hauptsignal ab");
+    return Texts::tr("Eingang");
 }
 
 std::optional<QString> portIcon(std::optional<Kind> kind, int port) {
-    if (kind == Kind::echoCancellation) return port == 0 ? QStringLiteral("mic.fill") : QStringLiteral("speaker.wave.2.fill");
+    if (kind == Kind::echoCancellation)
+        return port == 0 ? QStringLiteral("mic.fill") : QStringLiteral("speaker.wave.2.fill");
     if (kind == Kind::ducking) return port == 0 ? QStringLiteral("music.note") : QStringLiteral("person.wave.2.fill");
     return std::nullopt;
 }
@@ -55,7 +59,8 @@ CardLayout cardLayout(const ostrel::AudioNode& node) {
             const double ys[] = {24, 50};
             for (int p = 0; p < 2; ++p) {
                 const QPointF c(0, ys[p]);
-                out.inputs.push_back({p, c, circleAt(c, M::portDiameter), inputToolTip(kind, p), portIcon(kind, p), icons[p]});
+                out.inputs.push_back(
+                    {p, c, circleAt(c, M::portDiameter), inputToolTip(kind, p), portIcon(kind, p), icons[p]});
             }
         } else {
             const QPointF c(0, 30);
@@ -111,13 +116,15 @@ CardLook cardLook(bool selected, bool active, const QColor& accent, bool dark) {
 
 std::optional<BindingBadge> bindingBadge(const ostrel::AudioNode& node, bool active, bool dark) {
     if (!node.boundAppBundleID) return std::nullopt;
-    if (active) return BindingBadge{QStringLiteral("link"), standardColor(StandardColor::green, dark), tr("Programm läuft")};
+    if (active)
+        return BindingBadge{QStringLiteral("link"), standardColor(StandardColor::green, dark),
+                            Texts::tr("Programm läuft")};
     return BindingBadge{QStringLiteral("link.badge.plus"), standardColor(StandardColor::secondary, dark),
-                        tr("Wartet auf das Programm")};
+                        Texts::tr("Wartet auf das Programm")};
 }
 
 QString mutedBadgeSymbol() { return QStringLiteral("speaker.slash.fill"); }
-QString mutedBadgeToolTip() { return tr("Stumm"); }
-QString outputPortToolTip() { return tr("Ausgang – ziehen, um ein Kabel zu legen"); }
+QString mutedBadgeToolTip() { return Texts::tr("Stumm"); }
+QString outputPortToolTip() { return Texts::tr("Ausgang – ziehen, um ein Kabel zu legen"); }
 
 }  // namespace velorin

@@ -46,7 +46,8 @@ public:
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const int side = qMin(rect.width(), rect.height());
         const QImage img = Icons::image(name_, colorFor(mode), qMax(1, qRound(side * dpr)));
-        const QRectF target(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side, side);
+        const QRectF target(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side,
+                            side);
         painter->drawImage(target, img);
     }
 
@@ -85,7 +86,8 @@ bool Icons::has(const QString& name) {
 
 QStringList Icons::names() {
     QStringList out;
-    const auto files = QDir(QStringLiteral(":/velorin/icons")).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    const auto files =
+        QDir(QStringLiteral(":/velorin/icons")).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
         const QString name = f.chopped(4);
         if (name != fallbackName()) out << name;

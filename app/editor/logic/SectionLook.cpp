@@ -7,6 +7,14 @@
 #include "app/editor/logic/StandardColors.hpp"
 
 namespace velorin {
+namespace {
+
+// Shares the translation context of the section view.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(SectionView)
+};
+
+}  // namespace
 
 QList<QColor> sectionColors(bool dark) {
     // Built once per appearance; QList shares the storage with every caller.
@@ -47,8 +55,7 @@ SectionFrameLook sectionFrameLook(bool selected, bool waiting) {
 
 ProgramLabel programLabel(bool running, const QString& programName) {
     if (running) return ProgramLabel{QStringLiteral("link"), programName, LabelTone::running, 1.0};
-    return ProgramLabel{QStringLiteral("link.badge.plus"),
-                        QCoreApplication::translate("SectionView", "wartet auf %1").arg(programName),
+    return ProgramLabel{QStringLiteral("link.badge.plus"), Texts::tr("wartet auf %1").arg(programName),
                         LabelTone::waiting, 0.5};
 }
 

@@ -52,10 +52,10 @@ enum class LabelTone { running, waiting };
 
 // The program label in a section header (and the binding badge of a card).
 struct ProgramLabel {
-    QString symbol;       // "link" or "link.badge.plus"
-    QString text;         // plain text: the program's name, or "wartet auf " and the name
-    LabelTone tone;       // platform green while running, secondary while waiting
-    double iconOpacity;   // of the program's own icon
+    QString symbol;      // "link" or "link.badge.plus"
+    QString text;        // plain text: the program's name, or "wartet auf " and the name
+    LabelTone tone;      // platform green while running, secondary while waiting
+    double iconOpacity;  // of the program's own icon
 };
 
 ProgramLabel programLabel(bool running, const QString& programName);

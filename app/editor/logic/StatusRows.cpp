@@ -8,7 +8,10 @@
 namespace velorin {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("EngineStatusOverlay", text); }
+// Shares the translation context of the EngineStatusOverlay view.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(EngineStatusOverlay)
+};
 
 // The thresholds compare the value before truncation; a value that is not a
 // number warns of nothing.
@@ -24,17 +27,18 @@ QString StatusRow::text() const { return QStringLiteral("%1 %2").arg(label, valu
 
 std::vector<StatusRow> statusRows(bool engineRunning, float audioLoad, double bufferedMs) {
     if (!engineRunning) return {};
-    const auto figure = [](double v, const char* unitFormat) {
+    const auto figure = [](double v, const QString& unitFormat) {
         const auto whole = truncToInt64(v);
-        return whole ? QCoreApplication::translate("EngineStatusOverlay", unitFormat).arg(*whole) : noNumberText();
+        return whole ? unitFormat.arg(*whole) : noNumberText();
     };
     return {
-        StatusRow{QStringLiteral("cpu"), tr("Auslastung"), figure(audioLoad, "%1 %"), loadTone(audioLoad),
-                  tr("Nahe 100 Prozent knackt der Ton. Weniger Filter oder ein Release-Build helfen.")},
-        StatusRow{QStringLiteral("clock"), tr("Puffer"), figure(bufferedMs, "%1 ms"),
+        StatusRow{QStringLiteral("cpu"), Texts::tr("Auslastung"), figure(audioLoad, Texts::tr("%1 %")),
+                  loadTone(audioLoad),
+                  Texts::tr("Nahe 100 Prozent knackt der Ton. Weniger Filter oder ein Release-Build helfen.")},
+        StatusRow{QStringLiteral("clock"), Texts::tr("Puffer"), figure(bufferedMs, Texts::tr("%1 ms")),
                   bufferedMs >= 150 ? StatusTone::critical : StatusTone::normal,
-                  tr("So viel Ton hält Velorin selbst zurück, bevor er ausgegeben wird. Hörst du eine größere "
-                     "Verzögerung, kommt sie aus einem anderen Programm oder Gerät.")},
+                  Texts::tr("So viel Ton hält Velorin selbst zurück, bevor er ausgegeben wird. Hörst du eine größere "
+                            "Verzögerung, kommt sie aus einem anderen Programm oder Gerät.")},
     };
 }
 

@@ -12,10 +12,10 @@ namespace velorin {
 enum class StatusTone { normal, warning, critical };  // secondary text, orange, red
 
 struct StatusRow {
-    QString symbol;  // "cpu" or "clock"
-    QString label;   // "Auslastung" or "Puffer"
-    QString value;   // "79 %", "150 ms", or "–" for a value that is not a number
-    StatusTone tone; // for symbol, label and value alike
+    QString symbol;   // "cpu" or "clock"
+    QString label;    // "Auslastung" or "Puffer"
+    QString value;    // "79 %", "150 ms", or "–" for a value that is not a number
+    StatusTone tone;  // for symbol, label and value alike
     QString toolTip;
 
     // Label and value as one line (accessibility, copy).
@@ -34,7 +34,7 @@ struct StatusOverlayMetrics {
     static constexpr double padding = 8;
     static constexpr double cornerRadius = 10;
     static constexpr double backgroundOpacity = 0.92;  // of the surface colour
-    static constexpr double borderWidth = 1;            // in the hairline colour
+    static constexpr double borderWidth = 1;           // in the hairline colour
     static constexpr double margin = 10;
 };
 

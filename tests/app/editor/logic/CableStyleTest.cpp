@@ -43,20 +43,20 @@ const QList<qreal> mutedDash{2, 6};
 
 INSTANTIATE_TEST_SUITE_P(
     States, CableLooks,
-    ::testing::Values(
-        StyleCase{"silent", {true, false, false, false, 0}, 0.6, 2.5, solid, 0, 2},
-        StyleCase{"fullScale", {true, false, false, false, 1}, 1.0, 3.7, solid, 0.55, 9},
-        StyleCase{"halfLevel", {true, false, false, false, 0.5}, 0.8, 3.1, solid, 0.275, 5.5},
-        StyleCase{"selected", {true, true, false, false, 1}, 1.0, 4.5, solid, 0.9, 7},
-        StyleCase{"muted", {true, false, false, true, 0}, 0.6, 2.5, mutedDash, 0, 2},
-        StyleCase{"mutedSelected", {true, true, false, true, 0}, 1.0, 4.5, mutedDash, 0.9, 7},
-        StyleCase{"inactive", {false, false, false, false, 0}, 0.3, 2.5, inactiveDash, 0, 2},
-        StyleCase{"inactiveSelected", {false, true, false, false, 0}, 0.3, 4.5, inactiveDash, 0.9, 7},
-        StyleCase{"spliceTarget", {true, false, true, false, 0}, 1.0, 6, solid, 0.8, 2},
-        StyleCase{"spliceTargetInactiveSelected", {false, true, true, false, 0}, 1.0, 6, inactiveDash, 0.8, 7},
-        // A level outside 0…1 or not a number cannot widen or hide a cable.
-        StyleCase{"levelAboveOne", {true, false, false, false, 3}, 1.0, 3.7, solid, 0.55, 9},
-        StyleCase{"levelNaN", {true, false, false, false, std::nan("")}, 0.6, 2.5, solid, 0, 2}),
+    ::testing::Values(StyleCase{"silent", {true, false, false, false, 0}, 0.6, 2.5, solid, 0, 2},
+                      StyleCase{"fullScale", {true, false, false, false, 1}, 1.0, 3.7, solid, 0.55, 9},
+                      StyleCase{"halfLevel", {true, false, false, false, 0.5}, 0.8, 3.1, solid, 0.275, 5.5},
+                      StyleCase{"selected", {true, true, false, false, 1}, 1.0, 4.5, solid, 0.9, 7},
+                      StyleCase{"muted", {true, false, false, true, 0}, 0.6, 2.5, mutedDash, 0, 2},
+                      StyleCase{"mutedSelected", {true, true, false, true, 0}, 1.0, 4.5, mutedDash, 0.9, 7},
+                      StyleCase{"inactive", {false, false, false, false, 0}, 0.3, 2.5, inactiveDash, 0, 2},
+                      StyleCase{"inactiveSelected", {false, true, false, false, 0}, 0.3, 4.5, inactiveDash, 0.9, 7},
+                      StyleCase{"spliceTarget", {true, false, true, false, 0}, 1.0, 6, solid, 0.8, 2},
+                      StyleCase{
+                          "spliceTargetInactiveSelected", {false, true, true, false, 0}, 1.0, 6, inactiveDash, 0.8, 7},
+                      // A level outside 0…1 or not a number cannot widen or hide a cable.
+                      StyleCase{"levelAboveOne", {true, false, false, false, 3}, 1.0, 3.7, solid, 0.55, 9},
+                      StyleCase{"levelNaN", {true, false, false, false, std::nan("")}, 0.6, 2.5, solid, 0, 2}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(CableLevel, FromTheLouderChannelBetweenMinusFiftyAndZeroDBFS) {

@@ -113,9 +113,9 @@ TEST_P(LeastMovement, ScrollsOnlyAsFarAsNeeded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeastMovement,
-                         ::testing::Values(LeastCase{{0, 0}, {100, 100, 200, 200}, {0, 0}},         // already visible
-                                           LeastCase{{0, 0}, {900, 700, 100, 100}, {200, 200}},     // beyond the end
-                                           LeastCase{{500, 500}, {100, 100, 100, 100}, {100, 100}}, // before the start
+                         ::testing::Values(LeastCase{{0, 0}, {100, 100, 200, 200}, {0, 0}},          // already visible
+                                           LeastCase{{0, 0}, {900, 700, 100, 100}, {200, 200}},      // beyond the end
+                                           LeastCase{{500, 500}, {100, 100, 100, 100}, {100, 100}},  // before the start
                                            // Larger than the view: fills it from the nearer edge.
                                            LeastCase{{0, 0}, {100, 50, 2000, 1000}, {100, 50}},
                                            LeastCase{{3000, 0}, {100, 0, 2000, 1000}, {1300, 0}},

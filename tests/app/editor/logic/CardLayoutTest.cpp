@@ -66,7 +66,8 @@ TEST(PortLayout, DualInputCardsHaveTwoLabelledInputsAndAWiderInset) {
 }
 
 TEST(PortLayout, PlainProcessorAndMixerHaveOneInputAndOneOutput) {
-    for (const auto& n : {card(NodeKind::processor, NodeDirection::both), card(NodeKind::processor, NodeDirection::both, S::defaultLimiter())}) {
+    for (const auto& n : {card(NodeKind::processor, NodeDirection::both),
+                          card(NodeKind::processor, NodeDirection::both, S::defaultLimiter())}) {
         const auto l = cardLayout(n);
         EXPECT_FALSE(l.dualInput);
         EXPECT_EQ(inputCentres(l), (std::vector<QPointF>{{0, 30}}));

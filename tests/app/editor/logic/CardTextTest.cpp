@@ -102,8 +102,7 @@ TEST(Subtitle, BaseTextByKindAfterTheDirection) {
     EXPECT_EQ(cardSubtitle(card(NodeKind::virtualChannel, NodeDirection::output), context()),
               QString::fromUtf8("Ausgang · Programme nehmen hier auf"));
     EXPECT_EQ(cardSubtitle(card(NodeKind::virtualChannel, NodeDirection::both), context()), "Virtueller Kanal");
-    EXPECT_EQ(cardSubtitle(card(NodeKind::processor, NodeDirection::both, S(S::Gain{6})), context()),
-              "Gain 6,0 dB");
+    EXPECT_EQ(cardSubtitle(card(NodeKind::processor, NodeDirection::both, S(S::Gain{6})), context()), "Gain 6,0 dB");
 
     auto withDevice = context();
     withDevice.deviceName = "USB-Mikro %2 & Co";  // a device name is inserted as it is

@@ -25,7 +25,7 @@ TEST(PlainText, MenuEntriesKeepTheirAmpersands) {
 
 TEST(PlainText, ToolTipsShowMarkupLiterally) {
     for (const QString& name : {QStringLiteral("<b>Laut</b> & <img src=x>"), QStringLiteral("a  b"),
-                               QStringLiteral("&amp; %1"), QStringLiteral("Mikro")})
+                                QStringLiteral("&amp; %1"), QStringLiteral("Mikro")})
         EXPECT_EQ(shown(plainToolTip(name)), name);
     EXPECT_EQ(plainToolTip(""), "");
 }

@@ -32,16 +32,15 @@ TEST_P(SectionColourIndex, ChosenIndexIsClampedAndAutomaticOnesComeFromTheFirstB
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, SectionColourIndex,
-                         ::testing::Values(IndexCase{3, 0, 3},                      // pink
-                                           IndexCase{-2, 0, 0},                     // clamped to blue
-                                           IndexCase{12, 0, 8},                     // clamped to gray
-                                           IndexCase{INT64_MIN, 0, 0},
-                                           IndexCase{std::nullopt, 0x06, 2},        // teal
-                                           IndexCase{std::nullopt, 0x07, 5},        // mint
-                                           IndexCase{std::nullopt, 0x04, 0},        // blue
-                                           IndexCase{std::nullopt, 0x05, 1},        // purple
+                         ::testing::Values(IndexCase{3, 0, 3},   // pink
+                                           IndexCase{-2, 0, 0},  // clamped to blue
+                                           IndexCase{12, 0, 8},  // clamped to gray
+                                           IndexCase{INT64_MIN, 0, 0}, IndexCase{std::nullopt, 0x06, 2},  // teal
+                                           IndexCase{std::nullopt, 0x07, 5},                              // mint
+                                           IndexCase{std::nullopt, 0x04, 0},                              // blue
+                                           IndexCase{std::nullopt, 0x05, 1},                              // purple
                                            IndexCase{std::nullopt, 0xFF, 5},
-                                           IndexCase{0, 0x07, 0}));                 // a choice beats the id
+                                           IndexCase{0, 0x07, 0}));  // a choice beats the id
 
 TEST(SectionColours, NineStandardColoursInTheirOrder) {
     using C = StandardColor;

@@ -12,9 +12,7 @@ using namespace velorin;
 
 namespace {
 
-TEST(StatusRows, StoppedEngineShowsNoFiguresWhateverTheyHold) {
-    EXPECT_TRUE(statusRows(false, 95, 400).empty());
-}
+TEST(StatusRows, StoppedEngineShowsNoFiguresWhateverTheyHold) { EXPECT_TRUE(statusRows(false, 95, 400).empty()); }
 
 struct LoadCase {
     float load;
@@ -33,14 +31,12 @@ TEST_P(LoadRow, TruncatedValueAndToneFromTheValueBeforeTruncation) {
     EXPECT_EQ(rows[0].tone, GetParam().tone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, LoadRow,
-                         ::testing::Values(LoadCase{49.9f, "49 %", StatusTone::normal},
-                                           LoadCase{50.0f, "50 %", StatusTone::warning},
-                                           LoadCase{79.9f, "79 %", StatusTone::warning},
-                                           LoadCase{80.0f, "80 %", StatusTone::critical},
-                                           LoadCase{0.0f, "0 %", StatusTone::normal},
-                                           LoadCase{std::nanf(""), "–", StatusTone::normal},
-                                           LoadCase{std::numeric_limits<float>::infinity(), "–", StatusTone::critical}));
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, LoadRow,
+    ::testing::Values(LoadCase{49.9f, "49 %", StatusTone::normal}, LoadCase{50.0f, "50 %", StatusTone::warning},
+                      LoadCase{79.9f, "79 %", StatusTone::warning}, LoadCase{80.0f, "80 %", StatusTone::critical},
+                      LoadCase{0.0f, "0 %", StatusTone::normal}, LoadCase{std::nanf(""), "–", StatusTone::normal},
+                      LoadCase{std::numeric_limits<float>::infinity(), "–", StatusTone::critical}));
 
 struct BufferCase {
     double ms;
