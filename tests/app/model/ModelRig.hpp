@@ -21,6 +21,7 @@
 #include "platform/hal/SimulatedSystem.hpp"
 #include "platform/privileged/PrivilegedRunner.hpp"
 #include "platform/programs/ProgramWatch.hpp"
+#include "tests/app/services/support/QtPrint.hpp"
 #include "tests/platform/hal/HalTestSupport.hpp"
 #include "tests/platform/support/TempFolder.hpp"
 
@@ -56,11 +57,11 @@ public:
           settings(AppSettings::inFile(QString::fromStdString((scratch.path() / "settings.ini").string()))) {
         qputenv("VELORIN_DATA_DIR", QByteArray::fromStdString(dataDir().string()));
         if (options.driverInApp) hal::testing::writeBundle(scratch.path() / "app", std::string(hal::driverBundleIdentifier()));
-        if (options.driverLoaded) {
+        if (options.driverLoaded)
             hal::testing::writeBundle(pluginFolder(), std::string(hal::driverBundleIdentifier()),
                                       options.installedVersion);
-            sys->reloadPlugins();
-        }
+        std::filesystem::create_directories(pluginFolder());
+        sys->setPluginFolder(pluginFolder());
     }
     ~ModelRig() {
         model.reset();
@@ -71,6 +72,7 @@ public:
         hal::SimulatedSystemOptions s;
         s.clocking = o.clocking;
         s.withDefaultDevices = false;
+        s.pluginFolder = std::filesystem::path();  // the rig's own folder is set once it exists
         return s;
     }
 
