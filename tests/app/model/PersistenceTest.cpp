@@ -116,6 +116,15 @@ TEST_F(Persistence, UndoRightAfterASliderMoveUndoesExactlyThatMove) {
     rig.run(1s);
     EXPECT_EQ(gainOf(card), -6) << "nothing left waiting";
     EXPECT_EQ(ostrel::GraphDocument::fromJSON(rig.readFile()).graph.nodes.at(card).gainDB, -6);
+
+    // A move that waits when redo is asked for is kept, as a step of its own.
+    model->undo();
+    setGain(card, -9);
+    model->scheduleSave();
+    model->redo();
+    EXPECT_EQ(gainOf(card), -9);
+    model->undo();
+    EXPECT_EQ(gainOf(card), 0);
 }
 
 TEST_F(Persistence, RestoreTellsTheDriverAboutVanishedVirtualChannelsOnly) {
