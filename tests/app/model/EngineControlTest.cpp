@@ -276,6 +276,20 @@ TEST_F(EngineControl, ProgramChangesRestartOnlyWhenTheActiveCardsChange) {
     EXPECT_EQ(m.engineReport(), u("Bereit – keine aktiven Verbindungen"));
 }
 
+TEST(EngineControlOnQt, TheDefaultSchedulerAndClockRunTheStartOnTheEventLoop) {
+    ModelRig rig;
+    ModelServices services = rig.services();
+    services.scheduler = nullptr;
+    services.clock = nullptr;
+    rig.model = std::make_unique<GraphModel>(std::move(services));
+    GraphModel& m = *rig.model;
+    QSignalSpy running(&m, &GraphModel::engineRunningChanged);
+    m.start();
+    EXPECT_EQ(m.engineReport(), EngineReport::startingText());
+    ASSERT_TRUE(running.wait(5000));
+    EXPECT_EQ(m.engineReport(), u("Bereit – keine aktiven Verbindungen"));
+}
+
 // ---- meter tick
 
 class MeterTick : public EngineControl {
