@@ -1,0 +1,28 @@
+#pragma once
+// The engine status text the canvas overlay shows: one German line per
+// fact, joined with line feeds. Names inside the texts are inserted in one
+// substitution, so a name holding "%1" stays as it is.
+#include <QString>
+
+#include "Ostrel/engine/AudioEngineTypes.hpp"
+
+namespace velorin::EngineReport {
+
+// What one completed start produced.
+struct Input {
+    bool engineRunning = false;  // the engine has at least one running endpoint
+    ostrel::AudioEngineStatus status;
+    int waiting = 0;  // cards left out because their program is not running
+};
+
+// The whole report after a start; no line feed at the end.
+QString compose(const Input& input);
+// The line of one engine warning.
+QString warningText(const ostrel::AudioEngineWarning& warning);
+
+QString stoppedText();     // "Engine gestoppt"
+QString startingText();    // "Starte …"
+QString overloadText();    // the overload stop
+QString driverNotLoadedText();
+
+}  // namespace velorin::EngineReport

@@ -1,0 +1,27 @@
+#pragma once
+// The dialog service on widgets: window-modal message boxes and file
+// dialogs opened with open(), so the event loop keeps running while they
+// are shown.
+#include <QPointer>
+#include <QWidget>
+
+#include "app/model/DialogService.hpp"
+
+namespace velorin {
+
+class WidgetDialogService final : public DialogService {
+public:
+    // `window` is the parent of every dialog; null: application-modal.
+    explicit WidgetDialogService(QWidget* window = nullptr) : window_(window) {}
+
+    void alert(const QString& title, const QString& text, Done done = {}) override;
+    void ask(const QString& title, const QString& text, const QStringList& buttons, Answer answer) override;
+    void chooseFileToOpen(const QString& caption, const QStringList& filters, Chosen chosen) override;
+    void chooseFileToSave(const QString& caption, const QString& suggestedName, const QStringList& filters,
+                          Chosen chosen) override;
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace velorin
