@@ -20,22 +20,23 @@ cmake --build "$OUT" -j "$JOBS" --target fuzz_all
 
 mkdir -p "$OUT/artifacts" "$OUT/logs"
 run_target() {
-  local name="$1" program="$2"; shift 2
-  local corpus="$OUT/corpus/$name" dirs=()
+  local name="$1" program="$2" dict="$3"; shift 3
+  local corpus="$OUT/corpus/$name" dirs=() options=()
   mkdir -p "$corpus"
   for d in "$@"; do [ -d "$d" ] && dirs+=("$d"); done
+  [ "$dict" != "-" ] && options+=("-dict=$dict")
   ASAN_OPTIONS="detect_leaks=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$program" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$name-" "$corpus" "${dirs[@]}" \
+      -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$name-" "${options[@]}" "$corpus" "${dirs[@]}" \
       > "$OUT/logs/$name.log" 2>&1
 }
 
 names=()
 pids=()
-while read -r name program seeds regressions; do
+while read -r name program dict seeds regressions; do
   while [ "$(jobs -rp | wc -l)" -ge "$PARALLEL" ]; do wait -n || true; done
-  run_target "$name" "$program" "$seeds" "$regressions" &
+  run_target "$name" "$program" "$dict" "$seeds" "$regressions" &
   names+=("$name")
   pids+=("$!")
 done < "$OUT/fuzz-targets.txt"
