@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,11 @@ PkexecRunner::PkexecRunner(std::string launcher, std::vector<PrivilegedHelper> h
 const PrivilegedHelper* PkexecRunner::helperFor(const std::string& script) const {
     for (const auto& helper : helpers_) {
         if (helper.script != script || access(helper.path.c_str(), X_OK) != 0) continue;
+        // Runs as root: only a file that no other user can change.
+        struct stat info {};
+        if (stat(helper.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) ||
+            (info.st_uid != 0 && info.st_uid != geteuid()))
+            continue;
         // A copy left by another version runs a different text: not this one.
         std::ifstream in(helper.path, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};

@@ -32,6 +32,8 @@ public:
 
 // An installed copy of one fixed script: an executable file at `path` whose
 // whole text is `script`, named by the polkit action that words its prompt.
+// It is used only while it is a regular file owned by root (or by the user
+// running the program) that neither its group nor others may write.
 struct PrivilegedHelper {
     std::string script;
     std::string path;

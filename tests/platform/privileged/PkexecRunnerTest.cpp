@@ -111,7 +111,10 @@ TEST_F(Runner, HelperThatIsMissingOrHoldsAnotherTextIsPassedOver) {
     const std::string script = "#!/bin/sh\ntrue\n";
     const fs::path stale = scratch.write("stale", "#!/bin/sh\nfalse\n", true);
     const fs::path notExecutable = scratch.write("plain", script, false);
-    for (const fs::path& path : {dir / "missing", stale, notExecutable}) {
+    const fs::path othersMayWrite = scratch.write("shared", script, true);
+    fs::permissions(othersMayWrite, fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
+    fs::create_directories(dir / "folder");
+    for (const fs::path& path : {dir / "missing", stale, notExecutable, othersMayWrite, dir / "folder"}) {
         SCOPED_TRACE(path.string());
         const PkexecRunner runner("pkexec", {{script, path.string()}});
         EXPECT_EQ(runner.helperFor(script), nullptr);
