@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 JOBS="$(nproc)"
 SECONDS_EACH="${VELORIN_FUZZ_SECONDS:-20}"
-PARALLEL=$(( JOBS / 2 > 0 ? JOBS / 2 : 1 ))
+PARALLEL=$(( JOBS / 2 > 2 ? JOBS / 2 : 2 ))  # targets at once
 OUT=build-fuzz
 
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELORIN_FUZZ_CMAKE_ARGS:-} \
