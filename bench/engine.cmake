@@ -1,3 +1,6 @@
 if(TARGET ostrel_engine)
   velorin_bench(engine_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine.cpp LIBS ostrel_engine)
 endif()
+if(TARGET ostrel_engine)
+  velorin_bench(engine_apply_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine_apply.cpp LIBS ostrel_engine)
+endif()

@@ -16,6 +16,11 @@ if(VELORIN_SANITIZE_ADDRESS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VELORIN_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # velorin_library(NAME DIR <dir> [DEPS ...])
 # A static library made of every .cpp below DIR (not recursing into
 # sub-folders that carry their own CMakeLists.txt).

@@ -14,6 +14,7 @@ PACKAGES=(
   libspeexdsp-dev libsamplerate0-dev libsoxr-dev
   pkexec
   xvfb xauth
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test.
 # Then builds the concurrency tests (label "tsan") with ThreadSanitizer and runs
-# them, and runs the core and platform tests once more with the address, leak
-# and undefined-behaviour sanitizers.
+# them, runs the core and platform tests once more with the address, leak
+# and undefined-behaviour sanitizers, and runs the fuzz targets for a bounded
+# time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,4 +30,8 @@ if [ "${VELORIN_SKIP_ASAN:-0}" != "1" ]; then
   cmake --build build-asan -j "$JOBS"
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900
+fi
+
+if [ "${VELORIN_SKIP_FUZZ:-0}" != "1" ]; then
+  bash scripts/fuzz.sh
 fi

@@ -13,15 +13,6 @@ namespace {
 
 double rateOrDefault(double rate) { return rate > 0 ? rate : AudioEngine::kDefaultRate; }
 
-bool hasOutgoing(const AudioGraph& graph, const NodeID& card) {
-    return std::any_of(graph.connections.begin(), graph.connections.end(),
-                       [&](const Connection& c) { return c.from == card; });
-}
-bool hasIncoming(const AudioGraph& graph, const NodeID& card) {
-    return std::any_of(graph.connections.begin(), graph.connections.end(),
-                       [&](const Connection& c) { return c.to == card; });
-}
-
 }  // namespace
 
 AudioEngine::AudioEngine() : AudioEngine(Options{}) {}
@@ -30,7 +21,8 @@ AudioEngine::AudioEngine(Options options)
     : backend_(options.backend ? std::move(options.backend) : std::make_shared<SystemAudioBackend>()),
       loadFlags_(rt_cell_create(0)),
       clock_(options.clock ? std::move(options.clock) : steadyHostClock()),
-      releaser_(std::make_unique<DelayedReleaser>(options.releaseDelay)) {
+      releaser_(std::make_unique<DelayedReleaser>(options.releaseDelay)),
+      maxFrames_(std::max(options.maxFrames, 1)) {
     if (!loadFlags_) std::abort();
 }
 
@@ -164,12 +156,15 @@ AudioEngine::Status AudioEngine::apply(const AudioGraph& graph) {
     std::map<NodeID, RunningEndpointRef> kept;
     std::map<NodeID, RunningEndpointRef> fresh;
     std::vector<std::shared_ptr<void>> retireList;
+    // Every walk below goes through this index, so planning costs cards
+    // plus cables.
+    const CableIndex cables(graph);
 
     // 1. Plans.
     for (const auto& [id, card] : graph.nodes) {
         if (card.kind == NodeKind::processor) continue;
-        const bool source = hasOutgoing(graph, id);
-        const bool sink = hasIncoming(graph, id);
+        const bool source = cables.hasOutgoing(id);
+        const bool sink = cables.hasIncoming(id);
         if (!source && !sink) continue;
         const DeviceResolution r = resolveDevice(card);
         std::optional<AudioDeviceInfo> info;
@@ -203,7 +198,7 @@ AudioEngine::Status AudioEngine::apply(const AudioGraph& graph) {
 
     // 4. Signatures.
     for (auto& [id, plan] : plans) {
-        if (plan.isSink) plan.sinkSignature = sinkSignature(id, graph, plans);
+        if (plan.isSink) plan.sinkSignature = sinkSignature(id, graph, cables, plans);
     }
 
     // 5. Reuse.
@@ -250,9 +245,9 @@ AudioEngine::Status AudioEngine::apply(const AudioGraph& graph) {
         endpoint->signature = plan.sinkSignature;
         endpoint->outputRate = rate;
         if (plan.isSink) {
-            endpoint->renderer = std::make_shared<SinkRenderer>(graph, id, plan.info.outputChannels, kMaxFrames,
+            endpoint->renderer = std::make_shared<SinkRenderer>(graph, id, plan.info.outputChannels, maxFrames_,
                                                                 effectControls_, rate, meters_, echoStatuses_,
-                                                                strips_, links_, liveParams_);
+                                                                strips_, links_, liveParams_, nullptr, &cables);
             for (const NodeID& source : endpoint->renderer->sourceNodes()) {
                 const auto sp = plans.find(source);
                 if (sp == plans.end() || !sp->second.isSource) continue;

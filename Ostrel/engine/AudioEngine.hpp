@@ -31,6 +31,7 @@
 #include "Ostrel/live/LiveParams.hpp"
 #include "Ostrel/live/StripControl.hpp"
 #include "Ostrel/model/AudioGraph.hpp"
+#include "Ostrel/model/CableIndex.hpp"
 #include "Ostrel/model/EffectSet.hpp"
 #include "Ostrel/model/ProcessorSettings.hpp"
 
@@ -55,6 +56,7 @@ public:
         std::shared_ptr<AudioBackend> backend;  // none: a SystemAudioBackend
         HostClockRef clock;                     // none: the steady clock
         std::chrono::nanoseconds releaseDelay = std::chrono::seconds(2);
+        int maxFrames = kMaxFrames;  // frames a renderer handles at once; longer buffers go in chunks
     };
 
     static constexpr int kMaxFrames = 4096;
@@ -79,6 +81,8 @@ public:
     void syncControls(const AudioGraph& graph);
     // any thread. Condenses what a running renderer of the sink cannot follow live.
     static std::int64_t sinkSignature(const NodeID& sink, const AudioGraph& graph,
+                                      const std::map<NodeID, Plan>& plans);
+    static std::int64_t sinkSignature(const NodeID& sink, const AudioGraph& graph, const CableIndex& cables,
                                       const std::map<NodeID, Plan>& plans);
     // main thread. Hands objects to the background releaser.
     void retire(std::vector<std::shared_ptr<void>> objects);
@@ -135,6 +139,7 @@ private:
     std::map<NodeID, ProcessorSettings> liveParamsKind_;
     HostClockRef clock_;
     std::unique_ptr<DelayedReleaser> releaser_;
+    int maxFrames_ = kMaxFrames;
 };
 
 }  // namespace ostrel

@@ -63,6 +63,11 @@ std::string settingsDescriptor(const ProcessorSettings& settings) {
 
 std::int64_t AudioEngine::sinkSignature(const NodeID& sink, const AudioGraph& graph,
                                         const std::map<NodeID, Plan>& plans) {
+    return sinkSignature(sink, graph, CableIndex(graph), plans);
+}
+
+std::int64_t AudioEngine::sinkSignature(const NodeID& sink, const AudioGraph& graph, const CableIndex& cables,
+                                        const std::map<NodeID, Plan>& plans) {
     std::vector<NodeID> stack{sink};
     std::set<NodeID> visited;
     std::vector<std::string> descriptors;
@@ -90,8 +95,8 @@ std::int64_t AudioEngine::sinkSignature(const NodeID& sink, const AudioGraph& gr
             }
         }
         descriptors.push_back(std::move(d));
-        for (const Connection& cable : graph.connections) {
-            if (cable.to != c) continue;
+        for (const Connection* input : cables.into(c)) {
+            const Connection& cable = *input;
             edges.push_back(cable.from.raw.text() + ">" + cable.to.raw.text() + "#" + std::to_string(cable.port));
             stack.push_back(cable.from);
         }

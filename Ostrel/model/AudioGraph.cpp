@@ -268,9 +268,18 @@ bool AudioGraph::isActive(const NodeID& id, const BundleIDSet& running) const {
 }
 
 AudioGraph AudioGraph::activeGraph(const BundleIDSet& running) const {
-    AudioGraph copy = *this;
+    // One pass over the cables and switches for all removed cards together,
+    // not one per card.
+    std::set<NodeID> inactive;
     for (const auto& [id, node] : nodes)
-        if (!isActive(id, running)) copy.removeNode(id);
+        if (!isActive(id, running)) inactive.insert(id);
+    AudioGraph copy = *this;
+    if (inactive.empty()) return copy;
+    for (const NodeID& id : inactive) copy.nodes.erase(id);
+    std::erase_if(copy.connections,
+                  [&](const Connection& c) { return inactive.count(c.from) != 0 || inactive.count(c.to) != 0; });
+    for (auto& sw : copy.muteSwitches)
+        std::erase_if(sw.nodes, [&](const NodeID& n) { return inactive.count(n) != 0; });
     return copy;
 }
 

@@ -32,42 +32,46 @@ GainRamp rampAt(const StripControlRef& strip) { return GainRamp{strip ? strip->l
 
 }  // namespace
 
-std::vector<Connection> SinkRenderer::inputsOf(const AudioGraph& graph, const NodeID& card) {
-    std::vector<std::tuple<std::string, int64_t, const Connection*>> keyed;
-    for (const auto& cable : graph.connections) {
-        if (cable.to == card) keyed.emplace_back(cable.from.raw.text(), cable.port, &cable);
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
-    });
-    std::vector<Connection> cables;
-    cables.reserve(keyed.size());
-    for (const auto& entry : keyed) cables.push_back(*std::get<2>(entry));
-    return cables;
-}
-
-void SinkRenderer::collectStages(const AudioGraph& graph, const NodeID& card, std::set<NodeID>& visited,
-                                 std::vector<NodeID>& order) {
-    for (const auto& cable : inputsOf(graph, card)) {
-        auto it = graph.nodes.find(cable.from);
+std::vector<NodeID> SinkRenderer::collectStages(const AudioGraph& graph, const CableIndex& cables,
+                                                const NodeID& sink) {
+    // Depth first with a stack of its own: a long chain of cards must not
+    // cost a stack frame per card. A card is placed once all its inputs are.
+    struct Frame {
+        NodeID card;
+        const Cables* inputs;
+        std::size_t next;
+    };
+    std::vector<NodeID> order;
+    std::set<NodeID> visited{sink};
+    std::vector<Frame> stack{{sink, &cables.into(sink), 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.inputs->size()) {
+            const NodeID done = top.card;
+            stack.pop_back();
+            if (!stack.empty()) order.push_back(done);
+            continue;
+        }
+        const NodeID from = (*top.inputs)[top.next++]->from;
+        auto it = graph.nodes.find(from);
         if (it == graph.nodes.end() || it->second.kind != NodeKind::processor) continue;
-        if (!visited.insert(cable.from).second) continue;  // a loop or a second path ends here
-        collectStages(graph, cable.from, visited, order);
-        order.push_back(cable.from);
+        if (!visited.insert(from).second) continue;  // a loop or a second path ends here
+        stack.push_back({from, &cables.into(from), 0});
     }
+    return order;
 }
 
 int SinkRenderer::sourceIndex(const NodeID& node) {
-    auto it = std::find(sourceNodes_.begin(), sourceNodes_.end(), node);
-    if (it != sourceNodes_.end()) return static_cast<int>(it - sourceNodes_.begin());
-    sourceNodes_.push_back(node);
-    return static_cast<int>(sourceNodes_.size()) - 1;
+    const auto [it, added] = sourceIndex_.try_emplace(node, static_cast<int>(sourceNodes_.size()));
+    if (added) sourceNodes_.push_back(node);
+    return it->second;
 }
 
-void SinkRenderer::makeInputs(const AudioGraph& graph, const std::vector<Connection>& cables, int consumer,
+void SinkRenderer::makeInputs(const AudioGraph& graph, const Cables& cables, int consumer,
                               const LinkControlMap& links, std::vector<Input>& processorInputs,
                               std::vector<Input>& sourceInputs) {
-    for (const auto& cable : cables) {
+    for (const Connection* input : cables) {
+        const Connection& cable = *input;
         std::optional<LinkGain> gain;
         if (auto strip = lookup(links, cable)) {
             const float now = strip->linearGain();  // a cable starts at its own gain
@@ -90,12 +94,13 @@ SinkRenderer::SinkRenderer(const AudioGraph& graph, const NodeID& sink, int chan
                            const EffectsControlMap& effectControls, double sampleRate, const LevelMeterMap& meters,
                            const EchoStatusMap& echoStatuses, const StripControlMap& strips,
                            const LinkControlMap& links, const LiveParamsMap& liveParams,
-                           const ProcessorMaker& maker)
+                           const ProcessorMaker& maker, const CableIndex* cables)
     : sink_(sink), channels_(std::max(channels, 1)), maxFrames_(std::max(maxFrames, 1)) {
     const size_t bufferSize = static_cast<size_t>(channels_) * static_cast<size_t>(maxFrames_);
 
-    std::set<NodeID> visited{sink};
-    collectStages(graph, sink, visited, stageNodes_);
+    std::optional<CableIndex> ownIndex;
+    if (!cables) cables = &ownIndex.emplace(graph);
+    stageNodes_ = collectStages(graph, *cables, sink);
     for (size_t i = 0; i < stageNodes_.size(); ++i) stageIndex_[stageNodes_[i]] = static_cast<int>(i);
 
     stages_.resize(stageNodes_.size());
@@ -104,10 +109,10 @@ SinkRenderer::SinkRenderer(const AudioGraph& graph, const NodeID& sink, int chan
         const AudioNode& card = graph.nodes.at(id);
         Stage& stage = stages_[i];
         stage.takesReference = takesReference(card);
-        std::vector<Connection> main, reference;
-        for (const auto& cable : inputsOf(graph, id)) {
-            if (cable.port == 0) main.push_back(cable);
-            else if (cable.port == 1 && stage.takesReference) reference.push_back(cable);
+        Cables main, reference;
+        for (const Connection* cable : cables->into(id)) {
+            if (cable->port == 0) main.push_back(cable);
+            else if (cable->port == 1 && stage.takesReference) reference.push_back(cable);
         }
         makeInputs(graph, main, static_cast<int>(i), links, stage.processorInputs, stage.sourceInputs);
         if (stage.takesReference)
@@ -126,7 +131,7 @@ SinkRenderer::SinkRenderer(const AudioGraph& graph, const NodeID& sink, int chan
         stage.ramp = rampAt(stage.strip);
     }
 
-    makeInputs(graph, inputsOf(graph, sink), static_cast<int>(stages_.size()), links, sinkProcessorInputs_,
+    makeInputs(graph, cables->into(sink), static_cast<int>(stages_.size()), links, sinkProcessorInputs_,
                sinkSourceInputs_);
 
     for (const NodeID& id : sourceNodes_) {
@@ -147,6 +152,7 @@ SinkRenderer::SinkRenderer(const AudioGraph& graph, const NodeID& sink, int chan
     sinkStrip_ = lookup(strips, sink);
     sinkRamp_ = rampAt(sinkStrip_);
     stageIndex_.clear();
+    sourceIndex_.clear();
 }
 
 void SinkRenderer::render(float* output, int frames, SourceReader read) {

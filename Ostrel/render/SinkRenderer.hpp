@@ -26,6 +26,7 @@
 #include "Ostrel/dsp/DSPProcessor.hpp"
 #include "Ostrel/live/GainState.hpp"
 #include "Ostrel/model/AudioGraph.hpp"
+#include "Ostrel/model/CableIndex.hpp"
 #include "Ostrel/render/RenderControls.hpp"
 #include "Ostrel/render/SourceReader.hpp"
 
@@ -33,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel {
@@ -48,10 +50,13 @@ public:
                                                          EffectsControlRef effects, EchoStatusRef echo)>;
 
     // main thread; allocates. channels and maxFrames below 1 count as 1.
+    // `cables` is the graph's cable index when the caller has one; without
+    // it the renderer builds its own.
     SinkRenderer(const AudioGraph& graph, const NodeID& sink, int channels, int maxFrames,
                  const EffectsControlMap& effectControls, double sampleRate, const LevelMeterMap& meters,
                  const EchoStatusMap& echoStatuses, const StripControlMap& strips, const LinkControlMap& links,
-                 const LiveParamsMap& liveParams, const ProcessorMaker& maker = nullptr);
+                 const LiveParamsMap& liveParams, const ProcessorMaker& maker = nullptr,
+                 const CableIndex* cables = nullptr);
     SinkRenderer(const SinkRenderer&) = delete;
     SinkRenderer& operator=(const SinkRenderer&) = delete;
 
@@ -93,10 +98,11 @@ private:
         GainRamp ramp;
     };
 
-    static std::vector<Connection> inputsOf(const AudioGraph& graph, const NodeID& card);
-    static void collectStages(const AudioGraph& graph, const NodeID& card, std::set<NodeID>& visited,
-                              std::vector<NodeID>& order);
-    void makeInputs(const AudioGraph& graph, const std::vector<Connection>& cables, int consumer,
+    using Cables = std::vector<const Connection*>;
+    // The processor cards upstream of `sink`, each after every card that
+    // feeds it; a loop or a second path ends at a card already placed.
+    static std::vector<NodeID> collectStages(const AudioGraph& graph, const CableIndex& cables, const NodeID& sink);
+    void makeInputs(const AudioGraph& graph, const Cables& cables, int consumer,
                     const LinkControlMap& links, std::vector<Input>& processorInputs,
                     std::vector<Input>& sourceInputs);
     int sourceIndex(const NodeID& node);
@@ -119,6 +125,7 @@ private:
     std::vector<char> sourceActive_;
     std::vector<NodeID> stageNodes_;
     std::map<NodeID, int> stageIndex_;  // construction only
+    std::unordered_map<NodeID, int> sourceIndex_;  // construction only
     std::vector<Stage> stages_;
     std::vector<Input> sinkProcessorInputs_;
     std::vector<Input> sinkSourceInputs_;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app/services/DriverReload.hpp"
+#include "app/services/DriverScripts.inc"
 #include "platform/hal/DriverBundle.hpp"
 #include "platform/hal/SimulatedSystem.hpp"
 
@@ -13,6 +14,20 @@ namespace velorin {
 namespace {
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// What the user reads when the privileged run ran and failed; the error
+// output, when there is one, follows as the detail.
+QString failureText(int exitCode, const QString& detail) {
+    QString text;
+    if (exitCode == 127)
+        text = DriverInstaller::tr("Keine Berechtigung für den Befehl mit Administratorrechten, oder das System "
+                                   "konnte nicht nach dem Passwort fragen.");
+    else if (exitCode < 0)
+        text = DriverInstaller::tr("Der Befehl mit Administratorrechten wurde vorzeitig beendet.");
+    else
+        text = DriverInstaller::tr("Der Befehl mit Administratorrechten ist fehlgeschlagen (Status %1).").arg(exitCode);
+    return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + u')';
+}
 
 }  // namespace
 
@@ -55,7 +70,7 @@ QString DriverInstaller::sourceURL() {
 // ---- construction
 
 DriverInstaller::DriverInstaller(QObject* parent)
-    : DriverInstaller(Locations{sourceURL(), installedURL()}, std::make_shared<PkexecRunner>(),
+    : DriverInstaller(Locations{sourceURL(), installedURL()}, std::make_shared<PkexecRunner>("pkexec", installedHelpers()),
                       defaultPluginReload(), parent) {}
 
 DriverInstaller::DriverInstaller(Locations locations, std::shared_ptr<PrivilegedRunner> runner,
@@ -105,31 +120,17 @@ void DriverInstaller::refresh() {
 // ---- privileged steps
 
 const std::string& DriverInstaller::installScript() {
-    // The new copy is made complete in a staging folder beside the installed
-    // one and only then swapped in, so a failure at any step leaves the
-    // working driver in place; the staging copy is removed on every exit.
-    static const std::string script =
-        "set -e\n"
-        "/bin/rm -rf -- \"$3\" \"$4\"\n"
-        "trap '/bin/rm -rf -- \"$3\"' EXIT\n"
-        "/bin/mkdir -p -- \"${2%/*}\"\n"
-        "/bin/cp -RH -- \"$1\" \"$3\"\n"
-        "/bin/chown -R root:root -- \"$3\"\n"
-        "/bin/chmod -R go-w -- \"$3\"\n"
-        "if [ -e \"$2\" ] || [ -L \"$2\" ]; then /bin/mv -T -- \"$2\" \"$4\"; fi\n"
-        "if ! /bin/mv -T -- \"$3\" \"$2\"; then\n"
-        "  if [ -e \"$4\" ] || [ -L \"$4\" ]; then /bin/mv -T -- \"$4\" \"$2\"; fi\n"
-        "  exit 1\n"
-        "fi\n"
-        "/bin/rm -rf -- \"$4\"";
+    static const std::string script = kInstallDriverScript;
     return script;
 }
 
 const std::string& DriverInstaller::uninstallScript() {
-    static const std::string script =
-        "set -e\n"
-        "/bin/rm -rf -- \"$1\" \"$2\" \"$3\"";
+    static const std::string script = kRemoveDriverScript;
     return script;
+}
+
+std::vector<PrivilegedHelper> DriverInstaller::installedHelpers() {
+    return {{installScript(), kInstallDriverHelper}, {uninstallScript(), kRemoveDriverHelper}};
 }
 
 std::vector<std::string> DriverInstaller::installArguments() const {
@@ -175,12 +176,7 @@ void DriverInstaller::runPrivileged(const std::string& script, const std::vector
             throw InstallError(InstallError::Kind::failed,
                                tr("Der Befehl mit Administratorrechten konnte nicht gestartet werden.") +
                                    (message.isEmpty() ? QString() : QStringLiteral(" (") + message + u')'));
-        case Outcome::failed:
-            throw InstallError(InstallError::Kind::failed,
-                               message.isEmpty()
-                                   ? tr("Der Befehl mit Administratorrechten ist fehlgeschlagen (Status %1).")
-                                         .arg(result.exitCode)
-                                   : message);
+        case Outcome::failed: throw InstallError(InstallError::Kind::failed, failureText(result.exitCode, message));
     }
 }
 

@@ -85,6 +85,9 @@ public:
     // Fixed script texts; the paths come as positional arguments.
     static const std::string& installScript();    // $1 source, $2 installed, $3 staging, $4 previous
     static const std::string& uninstallScript();  // $1 installed, $2 staging, $3 previous
+    // The installed copies of the two scripts, which the default runner uses
+    // when they are present.
+    static std::vector<PrivilegedHelper> installedHelpers();
     std::vector<std::string> installArguments() const;
     std::vector<std::string> uninstallArguments() const;
 

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,11 +29,30 @@ std::string trimmed(std::string text) {
 
 }  // namespace
 
-PkexecRunner::PkexecRunner(std::string launcher) : launcher_(std::move(launcher)) {}
+PkexecRunner::PkexecRunner(std::string launcher, std::vector<PrivilegedHelper> helpers)
+    : launcher_(std::move(launcher)), helpers_(std::move(helpers)) {}
+
+const PrivilegedHelper* PkexecRunner::helperFor(const std::string& script) const {
+    for (const auto& helper : helpers_) {
+        if (helper.script != script || access(helper.path.c_str(), X_OK) != 0) continue;
+        // Runs as root: only a file that no other user can change.
+        struct stat info {};
+        if (stat(helper.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) ||
+            (info.st_uid != 0 && info.st_uid != geteuid()))
+            continue;
+        // A copy left by another version runs a different text: not this one.
+        std::ifstream in(helper.path, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (text == script) return &helper;
+    }
+    return nullptr;
+}
 
 std::vector<std::string> PkexecRunner::commandLine(const std::string& script,
                                                    const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv{launcher_, "/bin/sh", "-c", script, "sh"};
+    std::vector<std::string> argv;
+    if (const PrivilegedHelper* helper = helperFor(script)) argv = {launcher_, helper->path};
+    else argv = {launcher_, "/bin/sh", "-c", script, "sh"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
@@ -95,7 +117,7 @@ PrivilegedResult PkexecRunner::run(const std::string& script, const std::vector<
     result.exitCode = WEXITSTATUS(status);
     if (result.exitCode == 0)
         result.outcome = PrivilegedResult::Outcome::succeeded;
-    else if (result.exitCode == 126 || result.exitCode == 127)
+    else if (result.exitCode == 126)
         result.outcome = PrivilegedResult::Outcome::cancelled;
     else
         result.outcome = PrivilegedResult::Outcome::failed;

@@ -79,10 +79,49 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RunnerExit,
     ::testing::Values(ExitCase{"ran", "exec \"$@\"", Outcome::succeeded, 0, ""},
                       ExitCase{"dismissed", "echo dismissed >&2; exit 126", Outcome::cancelled, 126, "dismissed"},
-                      ExitCase{"refused", "exit 127", Outcome::cancelled, 127, ""},
+                      // Not authorised, or no agent to ask: the prompt never
+                      // showed, so the user must hear of it.
+                      ExitCase{"refused", "echo 'No authentication agent found.' >&2; exit 127", Outcome::failed,
+                               127, "No authentication agent found."},
                       ExitCase{"scriptFailed", "echo ' boom ' >&2; exit 1", Outcome::failed, 1, "boom"},
+                      ExitCase{"status2", "exit 2", Outcome::failed, 2, ""},
+                      ExitCase{"status125", "exit 125", Outcome::failed, 125, ""},
+                      ExitCase{"status128", "exit 128", Outcome::failed, 128, ""},
+                      ExitCase{"status255", "exit 255", Outcome::failed, 255, ""},
                       ExitCase{"killed", "kill -9 $$", Outcome::failed, -1, ""}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Runner, InstalledHelperHoldingTheScriptRunsInPlaceOfTheShell) {
+    const std::string script = "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1\"\n";
+    const fs::path helper = scratch.write("helper", script, true);
+    const std::string pkexec = launcher("exec \"$@\"");
+    PkexecRunner runner(pkexec, {{"unrelated", "/nonexistent"}, {script, helper.string()}});
+    const fs::path out = dir / "out";
+
+    EXPECT_EQ(runner.commandLine(script, {out.string(), "it's"}),
+              (std::vector<std::string>{pkexec, helper.string(), out.string(), "it's"}));
+    const auto result = runner.run(script, {out.string(), "it's"}, "p");
+    ASSERT_EQ(result.outcome, Outcome::succeeded) << result.message;
+    EXPECT_EQ(read(out), out.string() + "|it's|");
+    // A script without a helper keeps the shell form.
+    EXPECT_EQ(runner.commandLine("true", {})[1], "/bin/sh");
+}
+
+TEST_F(Runner, HelperThatIsMissingOrHoldsAnotherTextIsPassedOver) {
+    const std::string script = "#!/bin/sh\ntrue\n";
+    const fs::path stale = scratch.write("stale", "#!/bin/sh\nfalse\n", true);
+    const fs::path notExecutable = scratch.write("plain", script, false);
+    const fs::path othersMayWrite = scratch.write("shared", script, true);
+    fs::permissions(othersMayWrite, fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
+    fs::create_directories(dir / "folder");
+    for (const fs::path& path : {dir / "missing", stale, notExecutable, othersMayWrite, dir / "folder"}) {
+        SCOPED_TRACE(path.string());
+        const PkexecRunner runner("pkexec", {{script, path.string()}});
+        EXPECT_EQ(runner.helperFor(script), nullptr);
+        EXPECT_EQ(runner.commandLine(script, {"a"}),
+                  (std::vector<std::string>{"pkexec", "/bin/sh", "-c", script, "sh", "a"}));
+    }
+}
 
 TEST_F(Runner, ScriptErrorUnderSetEIsAFailureWithItsText) {
     PkexecRunner runner(launcher("exec \"$@\""));

@@ -248,7 +248,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, InstallerFailure,
     ::testing::Values(
         FailureCase{"cancelled", {Outcome::cancelled, 126, ""}, Kind::cancelled, "Abgebrochen."},
-        FailureCase{"failedWithMessage", {Outcome::failed, 1, "cp: cannot stat"}, Kind::failed, "cp: cannot stat"},
+        FailureCase{"failedWithMessage", {Outcome::failed, 1, "cp: cannot stat"}, Kind::failed,
+                    "Der Befehl mit Administratorrechten ist fehlgeschlagen (Status 1). (cp: cannot stat)"},
+        // Not authorised, or no agent to ask: no prompt was shown, so the
+        // install must not end silently.
+        FailureCase{"refused", {Outcome::failed, 127, ""}, Kind::failed,
+                    "Keine Berechtigung für den Befehl mit Administratorrechten, oder das System konnte nicht "
+                    "nach dem Passwort fragen."},
+        FailureCase{"refusedWithMessage", {Outcome::failed, 127, "No authentication agent found."}, Kind::failed,
+                    "Keine Berechtigung für den Befehl mit Administratorrechten, oder das System konnte nicht "
+                    "nach dem Passwort fragen. (No authentication agent found.)"},
+        FailureCase{"killed", {Outcome::failed, -1, ""}, Kind::failed,
+                    "Der Befehl mit Administratorrechten wurde vorzeitig beendet."},
         FailureCase{"failedSilently", {Outcome::failed, 3, ""}, Kind::failed,
                     "Der Befehl mit Administratorrechten ist fehlgeschlagen (Status 3)."},
         // A run that never started must not pass for a success.
