@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libicu-dev
   libspeexdsp-dev libsamplerate0-dev libsoxr-dev
+  espeak-ng
   pkexec
   xvfb xauth
 )
