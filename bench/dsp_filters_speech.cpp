@@ -204,6 +204,8 @@ void Speech_Velorin(benchmark::State& state, double strength) {
             std::copy_n(mic, kBlock, out);
             aec->process(out, far, kBlock, 1);
         });
+    state.counters["updates"] = aec->foregroundUpdates();
+    state.counters["resets"] = aec->backgroundResets();
 }
 void Speech_Velorin_Linear(benchmark::State& state) { Speech_Velorin(state, 0.0); }
 void Speech_Velorin_Default(benchmark::State& state) { Speech_Velorin(state, 0.7); }

@@ -23,6 +23,15 @@ int partitionsFor(double sampleRate) {
 using lanes::F4;
 using lanes::load;
 using lanes::store;
+#ifndef KEEP_TRUST
+#define KEEP_TRUST false
+#endif
+#ifndef KEEP_CLEAR
+#define KEEP_CLEAR true
+#endif
+
+constexpr bool kKeepClearRule = KEEP_CLEAR;
+constexpr bool kKeepTrust = KEEP_TRUST;
 
 }  // namespace
 
@@ -35,7 +44,11 @@ EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampl
       refRe_(static_cast<size_t>(partitions_) * kBins),
       refIm_(refRe_.size()),
       wRe_(refRe_.size()),
-      wIm_(refRe_.size()) {}
+      wIm_(refRe_.size()),
+      cRe_(refRe_.size()),
+      cIm_(refRe_.size()),
+      fRe_(refRe_.size()),
+      fIm_(refRe_.size()) {}
 
 void EchoCanceller::process(float* buffer, int frames, int channels) {
     run<false>(buffer, nullptr, frames, channels);
@@ -87,21 +100,14 @@ void EchoCanceller::expandSpectrum(const float* sRe, const float* sIm) {
     }
 }
 
-void EchoCanceller::processBlock() {
-    float* re = re_.data();
-    float* im = im_.data();
+void EchoCanceller::echoFromSpectrum(const float* sRe, const float* sIm, float* y) {
+    // Second half of the circular result (overlap-save).
+    expandSpectrum(sRe, sIm);
+    fft_.inverse(re_.data(), im_.data());
+    std::copy_n(re_.data() + kB, kB, y);
+}
 
-    // Spectrum of the last two reference blocks into the newest row.
-    std::copy(refPrevious_.begin(), refPrevious_.end(), re);
-    std::copy(refBlock_.begin(), refBlock_.end(), re + kB);
-    std::fill(im, im + kN, 0.0f);
-    refPrevious_ = refBlock_;
-    fft_.forward(re, im);
-    head_ = wrapIndex(head_ + 1, partitions_);
-    std::copy(re, re + kBins, row(refRe_, head_));
-    std::copy(im, im + kBins, row(refIm_, head_));
-
-    // Echo spectrum and reference power over all partitions.
+void EchoCanceller::estimateBackground() {
     accRe_.fill(0.0f);
     accIm_.fill(0.0f);
     power_.fill(0.0f);
@@ -127,35 +133,140 @@ void EchoCanceller::processBlock() {
             power[k] += xr[k] * xr[k] + xi[k] * xi[k];
         }
     }
+    echoFromSpectrum(accRe_.data(), accIm_.data(), backEcho_.data());
+}
 
-    // Echo estimate (second half of the circular result) and error.
-    expandSpectrum(accRe_.data(), accIm_.data());
-    fft_.inverse(re, im);
-    float micEcho = 0.0f, refEnergy = 0.0f, micEnergy = 0.0f, echoEnergy = 0.0f, errorEnergy = 0.0f;
-    for (int i = 0; i < kB; ++i) {
-        const float y = re[kB + i];
-        const float mic = micBlock_[static_cast<size_t>(i)];
-        const float e = mic - y;
-        echoBlock_[static_cast<size_t>(i)] = y;
-        errorBlock_[static_cast<size_t>(i)] = e;
-        const float ref = refBlock_[static_cast<size_t>(i)];
-        micEcho += mic * y;
+void EchoCanceller::estimateCandidateAndForeground() {
+    accRe_.fill(0.0f);
+    accIm_.fill(0.0f);
+    acc2Re_.fill(0.0f);
+    acc2Im_.fill(0.0f);
+    for (int j = 0; j < partitions_; ++j) {
+        const int r = wrapIndex(head_ - j, partitions_);
+        const float* xr = row(refRe_, r);
+        const float* xi = row(refIm_, r);
+        const float* cr = row(cRe_, j);
+        const float* ci = row(cIm_, j);
+        const float* fr = row(fRe_, j);
+        const float* fi = row(fIm_, j);
+        float* cRe = accRe_.data();
+        float* cIm = accIm_.data();
+        float* fRe = acc2Re_.data();
+        float* fIm = acc2Im_.data();
+        int k = 0;
+        for (; k + 4 <= kBins; k += 4) {
+            const F4 a = load(xr + k), b = load(xi + k);
+            const F4 c = load(cr + k), d = load(ci + k), g = load(fr + k), h = load(fi + k);
+            store(cRe + k, load(cRe + k) + (a * c - b * d));
+            store(cIm + k, load(cIm + k) + (b * c + a * d));
+            store(fRe + k, load(fRe + k) + (a * g - b * h));
+            store(fIm + k, load(fIm + k) + (b * g + a * h));
+        }
+        for (; k < kBins; ++k) {
+            cRe[k] += xr[k] * cr[k] - xi[k] * ci[k];
+            cIm[k] += xi[k] * cr[k] + xr[k] * ci[k];
+            fRe[k] += xr[k] * fr[k] - xi[k] * fi[k];
+            fIm[k] += xi[k] * fr[k] + xr[k] * fi[k];
+        }
+    }
+    echoFromSpectrum(accRe_.data(), accIm_.data(), candidateEcho_.data());
+    echoFromSpectrum(acc2Re_.data(), acc2Im_.data(), echoBlock_.data());
+}
+
+void EchoCanceller::copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
+                               std::vector<float>& toIm) {
+    std::copy(fromRe.begin(), fromRe.end(), toRe.begin());
+    std::copy(fromIm.begin(), fromIm.end(), toIm.begin());
+}
+
+void EchoCanceller::processBlock() {
+    float* re = re_.data();
+    float* im = im_.data();
+
+    // Spectrum of the last two reference blocks into the newest row.
+    std::copy(refPrevious_.begin(), refPrevious_.end(), re);
+    std::copy(refBlock_.begin(), refBlock_.end(), re + kB);
+    std::fill(im, im + kN, 0.0f);
+    refPrevious_ = refBlock_;
+    fft_.forward(re, im);
+    head_ = wrapIndex(head_ + 1, partitions_);
+    std::copy(re, re + kBins, row(refRe_, head_));
+    std::copy(im, im + kBins, row(refIm_, head_));
+
+    // Echo estimates of the three filters, their errors, and the energies.
+    estimateBackground();
+    estimateCandidateAndForeground();
+    float refEnergy = 0.0f, micEnergy = 0.0f;
+    float backMicEcho = 0.0f, backEchoEnergy = 0.0f, backError = 0.0f, backDifference = 0.0f;
+    float candidateError = 0.0f, candidateDifference = 0.0f, candidateEchoEnergy = 0.0f;
+    float micEcho = 0.0f, echoEnergy = 0.0f, errorEnergy = 0.0f;
+    for (size_t i = 0; i < kB; ++i) {
+        const float mic = micBlock_[i];
+        const float ref = refBlock_[i];
+        const float yb = backEcho_[i];
+        const float yc = candidateEcho_[i];
+        const float yf = echoBlock_[i];
+        const float eb = mic - yb;
+        const float ec = mic - yc;
+        const float ef = mic - yf;
+        errorBlock_[i] = eb;
+        residualBlock_[i] = ef;
         refEnergy += ref * ref;
         micEnergy += mic * mic;
-        echoEnergy += y * y;
-        errorEnergy += e * e;
+        backMicEcho += mic * yb;
+        backEchoEnergy += yb * yb;
+        backError += eb * eb;
+        backDifference += (yb - yf) * (yb - yf);
+        candidateError += ec * ec;
+        candidateDifference += (yc - yf) * (yc - yf);
+        candidateEchoEnergy += yc * yc;
+        micEcho += mic * yf;
+        echoEnergy += yf * yf;
+        errorEnergy += ef * ef;
     }
 
     const float refPower = refEnergy / static_cast<float>(kB);
     const bool referencePresent = refPower > 1e-7f;
 
-    // A working filter does not keep the output much louder than the
+    // The foreground follows a candidate only when that has clearly done
+    // better on its trial, the output then crossing over to the candidate's
+    // error across the block; a background driven off is put back where the
+    // foreground is.
+    bool crossfade = false;
+    choice_.noteResidual(errorEnergy);
+    if (referencePresent) {
+        const auto outcome = choice_.trial(errorEnergy, candidateError, candidateDifference, micEnergy);
+        if (outcome == ForegroundChoice::Trial::Take) {
+            copyFilter(cRe_, cIm_, fRe_, fIm_);
+            ++foregroundUpdates_;
+            crossfade = true;
+            echoEnergy = candidateEchoEnergy;
+            errorEnergy = candidateError;
+        }
+        if (choice_.backgroundDiverged(errorEnergy, backError, backDifference)) {
+            copyFilter(fRe_, fIm_, wRe_, wIm_);
+            ++backgroundResets_;
+            const auto& foregroundEcho = crossfade ? candidateEcho_ : echoBlock_;
+            backMicEcho = 0.0f;
+            backEchoEnergy = 0.0f;
+            for (size_t i = 0; i < kB; ++i) {
+                const float y = foregroundEcho[i];
+                errorBlock_[i] = micBlock_[i] - y;
+                backMicEcho += micBlock_[i] * y;
+                backEchoEnergy += y * y;
+            }
+        }
+        if (outcome != ForegroundChoice::Trial::Running) copyFilter(wRe_, wIm_, cRe_, cIm_);
+    }
+    (void)micEcho;
+
+    // A working canceller does not keep the output much louder than the
     // microphone while the far end plays. When it does, the echo path it
-    // learnt is gone (headphones plugged in, microphone muted) or the filter
-    // ran away; either way its estimate is far-end audio that must not reach
-    // the output. A few blocks in a row rule out the end of a phrase, where
-    // the microphone falls silent while the filter still models the tail.
-    if (referencePresent && errorEnergy > kDivergence * micEnergy + 1e-9f)
+    // learnt is gone (headphones plugged in, microphone muted); its estimate
+    // is far-end audio that must not reach the output. A few blocks in a row
+    // rule out the end of a phrase, where the microphone falls silent while
+    // the filter still models the tail.
+    if (kKeepClearRule && referencePresent && errorEnergy > kDivergence * micEnergy + 1e-9f)
         ++runawayBlocks_;
     else
         runawayBlocks_ = 0;
@@ -163,31 +274,37 @@ void EchoCanceller::processBlock() {
         runawayBlocks_ = 0;
         std::fill(wRe_.begin(), wRe_.end(), 0.0f);
         std::fill(wIm_.begin(), wIm_.end(), 0.0f);
-        std::fill(echoBlock_.begin(), echoBlock_.end(), 0.0f);
+        std::fill(fRe_.begin(), fRe_.end(), 0.0f);
+        std::fill(fIm_.begin(), fIm_.end(), 0.0f);
+        std::fill(cRe_.begin(), cRe_.end(), 0.0f);
+        std::fill(cIm_.begin(), cIm_.end(), 0.0f);
+        choice_.restart();
+        echoBlock_.fill(0.0f);
         errorBlock_ = micBlock_;
-        micEcho = 0.0f;
-        echoEnergy = 0.0f;
+        residualBlock_ = micBlock_;
+        crossfade = false;
+        backMicEcho = micEcho = 0.0f;
+        backEchoEnergy = echoEnergy = 0.0f;
         errorEnergy = micEnergy;
         coherence_ = 0.0f;
     }
 
-    // Adapt while a reference plays.
+    // The background adapts while a reference plays.
     if (referencePresent) {
-        if (micEnergy > 1e-12f && echoEnergy > 1e-12f) {
-            const float c = std::min(micEcho * micEcho / (micEnergy * echoEnergy + 1e-12f), 1.0f);
+        if (micEnergy > 1e-12f && backEchoEnergy > 1e-12f) {
+            const float c = std::min(backMicEcho * backMicEcho / (micEnergy * backEchoEnergy + 1e-12f), 1.0f);
             coherence_ = 0.1f * c + 0.9f * coherence_;
         }
-        // The normalised step treats the whole error as echo of the
-        // reference. When the microphone carries far more than any plausible
-        // echo of it (someone talks while the far end fades out), a full step
-        // fits the filter to the talker and blows it up, so it shrinks.
-        const float plausibleEcho = kEchoHeadroom * refEnergy;
-        const float trust = micEnergy > plausibleEcho ? plausibleEcho / micEnergy : 1.0f;
+        float trust = 1.0f;
+        if (kKeepTrust) {
+            const float plausibleEcho = 4.0f * refEnergy;
+            trust = micEnergy > plausibleEcho ? plausibleEcho / micEnergy : 1.0f;
+        }
         adapt(trust * (kMuMin + (kMuMax - kMuMin) * coherence_));
     }
     ++blockCounter_;
 
-    // Residual-echo gain: falls fast, rises slowly.
+    // Residual-echo gain on the foreground's estimate: falls fast, rises slowly.
     float g = 1.0f;
     if (leak_ > 0.0f && echoEnergy > 1e-9f)
         g = std::sqrt(std::max(1.0f - leak_ * echoEnergy / (errorEnergy + 1e-12f), floorGain_ * floorGain_));
@@ -198,7 +315,10 @@ void EchoCanceller::processBlock() {
     float outputEnergy = 0.0f;
     const float step = gain_ - g0;
     for (int i = 0; i < kB; ++i) {
-        const float out = errorBlock_[static_cast<size_t>(i)] * (g0 + step * static_cast<float>(i + 1) / static_cast<float>(kB));
+        const auto n = static_cast<size_t>(i);
+        float e = residualBlock_[n];
+        if (crossfade) e += static_cast<float>(i + 1) / static_cast<float>(kB) * (micBlock_[n] - candidateEcho_[n] - e);
+        const float out = e * (g0 + step * static_cast<float>(i + 1) / static_cast<float>(kB));
         fifo_[static_cast<size_t>(fifoWrite_)] = out;
         fifoWrite_ = (fifoWrite_ + 1) & (kN - 1);
         outputEnergy += out * out;
@@ -272,12 +392,12 @@ void EchoCanceller::constrainPartition(int p) {
     std::copy(im, im + kBins, row(wIm_, p));
 }
 
-std::vector<float> EchoCanceller::impulseResponse() const {
+std::vector<float> EchoCanceller::responseOf(const std::vector<float>& spectraRe, const std::vector<float>& spectraIm) const {
     std::vector<float> taps(static_cast<size_t>(partitions_) * kB);
     std::vector<float> re(kN), im(kN);
     for (int p = 0; p < partitions_; ++p) {
-        const float* sRe = wRe_.data() + static_cast<size_t>(p) * kBins;
-        const float* sIm = wIm_.data() + static_cast<size_t>(p) * kBins;
+        const float* sRe = spectraRe.data() + static_cast<size_t>(p) * kBins;
+        const float* sIm = spectraIm.data() + static_cast<size_t>(p) * kBins;
         for (int k = 0; k < kBins; ++k) {
             re[static_cast<size_t>(k)] = sRe[k];
             im[static_cast<size_t>(k)] = sIm[k];
