@@ -23,15 +23,6 @@ int partitionsFor(double sampleRate) {
 using lanes::F4;
 using lanes::load;
 using lanes::store;
-#ifndef KEEP_TRUST
-#define KEEP_TRUST false
-#endif
-#ifndef KEEP_CLEAR
-#define KEEP_CLEAR true
-#endif
-
-constexpr bool kKeepClearRule = KEEP_CLEAR;
-constexpr bool kKeepTrust = KEEP_TRUST;
 
 }  // namespace
 
@@ -199,7 +190,7 @@ void EchoCanceller::processBlock() {
     float refEnergy = 0.0f, micEnergy = 0.0f;
     float backMicEcho = 0.0f, backEchoEnergy = 0.0f, backError = 0.0f, backDifference = 0.0f;
     float candidateError = 0.0f, candidateDifference = 0.0f, candidateEchoEnergy = 0.0f;
-    float micEcho = 0.0f, echoEnergy = 0.0f, errorEnergy = 0.0f;
+    float echoEnergy = 0.0f, errorEnergy = 0.0f;
     for (size_t i = 0; i < kB; ++i) {
         const float mic = micBlock_[i];
         const float ref = refBlock_[i];
@@ -220,7 +211,6 @@ void EchoCanceller::processBlock() {
         candidateError += ec * ec;
         candidateDifference += (yc - yf) * (yc - yf);
         candidateEchoEnergy += yc * yc;
-        micEcho += mic * yf;
         echoEnergy += yf * yf;
         errorEnergy += ef * ef;
     }
@@ -258,20 +248,34 @@ void EchoCanceller::processBlock() {
         }
         if (outcome != ForegroundChoice::Trial::Running) copyFilter(wRe_, wIm_, cRe_, cIm_);
     }
-    (void)micEcho;
 
-    // A working canceller does not keep the output much louder than the
+    // A working canceller does not leave the output louder than the
     // microphone while the far end plays. When it does, the echo path it
-    // learnt is gone (headphones plugged in, microphone muted); its estimate
-    // is far-end audio that must not reach the output. A few blocks in a row
-    // rule out the end of a phrase, where the microphone falls silent while
-    // the filter still models the tail.
-    if (kKeepClearRule && referencePresent && errorEnergy > kDivergence * micEnergy + 1e-9f)
-        ++runawayBlocks_;
-    else
-        runawayBlocks_ = 0;
-    if (runawayBlocks_ >= kRunawayBlocks) {
-        runawayBlocks_ = 0;
+    // learnt is gone (headphones plugged in, microphone muted) or has changed
+    // (the laptop was moved): its estimate is far-end audio that must not
+    // reach the output, and the filters cannot unlearn it in time (the
+    // background forgets a path only at about step/partitions per block, and
+    // at the small step a mismatched estimate's low coherence gives), so both
+    // start afresh. Smoothing over a few blocks rules out the end of a
+    // phrase, where the microphone falls silent while the filter still models
+    // the tail.
+    if (referencePresent) {
+        outputSmooth_ = kMismatchKeep * outputSmooth_ + (1.0f - kMismatchKeep) * errorEnergy;
+        micSmooth_ = kMismatchKeep * micSmooth_ + (1.0f - kMismatchKeep) * micEnergy;
+    }
+    const bool mismatched = referencePresent && outputSmooth_ > kMismatch * micSmooth_ + 1e-9f;
+    if (mismatched) {
+        outputSmooth_ = micSmooth_ = 0.0f;
+        // As from a fresh start, the filters learn from the newest reference
+        // block on: older ones would only dilute the first steps.
+        for (int r = 0; r < partitions_; ++r) {
+            if (r == head_) continue;
+            std::fill_n(row(refRe_, r), kBins, 0.0f);
+            std::fill_n(row(refIm_, r), kBins, 0.0f);
+        }
+        const float* xr = row(refRe_, head_);
+        const float* xi = row(refIm_, head_);
+        for (size_t k = 0; k < kBins; ++k) power_[k] = xr[k] * xr[k] + xi[k] * xi[k];
         std::fill(wRe_.begin(), wRe_.end(), 0.0f);
         std::fill(wIm_.begin(), wIm_.end(), 0.0f);
         std::fill(fRe_.begin(), fRe_.end(), 0.0f);
@@ -283,7 +287,7 @@ void EchoCanceller::processBlock() {
         errorBlock_ = micBlock_;
         residualBlock_ = micBlock_;
         crossfade = false;
-        backMicEcho = micEcho = 0.0f;
+        backMicEcho = 0.0f;
         backEchoEnergy = echoEnergy = 0.0f;
         errorEnergy = micEnergy;
         coherence_ = 0.0f;
@@ -295,12 +299,7 @@ void EchoCanceller::processBlock() {
             const float c = std::min(backMicEcho * backMicEcho / (micEnergy * backEchoEnergy + 1e-12f), 1.0f);
             coherence_ = 0.1f * c + 0.9f * coherence_;
         }
-        float trust = 1.0f;
-        if (kKeepTrust) {
-            const float plausibleEcho = 4.0f * refEnergy;
-            trust = micEnergy > plausibleEcho ? plausibleEcho / micEnergy : 1.0f;
-        }
-        adapt(trust * (kMuMin + (kMuMax - kMuMin) * coherence_));
+        adapt(kMuMin + (kMuMax - kMuMin) * coherence_);
     }
     ++blockCounter_;
 

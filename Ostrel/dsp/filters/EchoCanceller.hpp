@@ -29,10 +29,11 @@ public:
     static constexpr int kLatency = kB - 1;
     static constexpr float kMuMin = 0.12f;
     static constexpr float kMuMax = 0.7f;
-    // An output more than this energy ratio (+9 dB) above the microphone
-    // means the filters no longer match the room: both are cleared.
-    static constexpr float kDivergence = 8.0f;
-    static constexpr int kRunawayBlocks = 4;
+    // An output above the microphone by this energy ratio (+1.8 dB),
+    // smoothed over a few blocks, means the filters no longer match the room:
+    // both are cleared.
+    static constexpr float kMismatch = 1.5f;
+    static constexpr float kMismatchKeep = 0.8f;
 
     // main thread; allocates every buffer.
     EchoCanceller(EchoStatusRef status, double strength, double sampleRate);
@@ -121,7 +122,8 @@ private:
     float coherence_ = 0.0f;
     float gain_ = 1.0f;
     float reduction_ = 0.0f;
-    int runawayBlocks_ = 0;
+    float outputSmooth_ = 0.0f;
+    float micSmooth_ = 0.0f;
     ForegroundChoice choice_;
     int foregroundUpdates_ = 0;
     int backgroundResets_ = 0;
