@@ -4,19 +4,21 @@
 // espeak-ng and brought to 48 kHz by the project's resampler. The rooms have
 // a bulk delay and a diffuse decaying tail within the filter's 256 ms; the
 // microphone carries room noise at -70 dBFS. Each scene lasts 20 s:
-//  - scene 0, far end only: far end only. erle_A_B: microphone / output power from A s
+//  - scene 0, far end only. erle_A_B: microphone / output power from A s
 //    to B s.
-//  - scenes 1 and 2, double talk: the near end talks from 4 s (or 12 s)
-//    to the end, at 0 dB signal-to-echo over that span. snr_A_B: near-end
-//    power / power of everything else in the output (residual echo, noise
-//    and any damage to the near end); mic_snr_A_B the same for the
-//    unprocessed microphone.
-//  - scene 3, path change: far end only; the echo path changes at 10 s to another
-//    room. erle_10_12 and erle_12_20.
+//  - scenes 1 and 2, double talk: the near end talks from 4 s (or 12 s) to
+//    the end, at 0 dB signal-to-echo over that span. snr_A_B: near-end power
+//    / power of everything else in the output (residual echo, noise and any
+//    damage to the near end); mic_snr_A_B the same for the unprocessed
+//    microphone.
+//  - scene 3, path change: far end only; the echo path changes to another
+//    room at 10 s.
 //  - scene 4, loud path: far end only, the echo 12 dB above the reference.
 // cpu_ms_per_s: thread CPU time per second of audio over the whole scene.
-// Velorin runs at strength 0 (the adaptive filter alone, like the peer's
-// linear canceller) and at the card's default 0.7.
+// Velorin runs at strength 0 (the adaptive filters alone, like the peer's
+// linear canceller) and at the card's default 0.7; updates and resets count
+// the blocks in which its foreground filter took a new snapshot and in which
+// its learning filter was put back to the foreground.
 #include "Ostrel/dsp/filters/EchoCanceller.hpp"
 #include "Ostrel/dsp/neural/StreamResampler.hpp"
 #include "Ostrel/realtime/rt.hpp"
