@@ -20,11 +20,13 @@
 // of the trial tells how much the foreground removes at all.
 //
 // The background itself is put back to the foreground when it has clearly
-// left more residual than that (the same gap test, on the block and smoothed
-// over a few and about ten blocks): double talk or a burst drove it off.
+// left more residual than that: more than twice the foreground's, and
+// beyond the same bound (on the block, and smoothed over a few and about ten
+// blocks). Double talk or a burst drove it off.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel {
 
@@ -34,11 +36,22 @@ public:
 
     static constexpr int kTrialBlocks = 8;
     // Candidate residual above the floor below this share of the
-    // foreground's (-3 dB) at the end of a trial. While the foreground itself removes hardly anything
+    // foreground's (-3 dB) at the end of a trial, for a foreground that has
+    // shown it works. While the foreground itself removes hardly anything
     // (residual above kPoor of the microphone: a fresh start, a changed
     // path) a candidate below the second share (-6 dB) wins already after
     // kEarlyBlocks.
     static constexpr float kLess = 0.5f;
+    // A foreground that has not yet shown much (at most kLenientBelowDB of
+    // reduction on any recent trial) has little to lose: a candidate below
+    // kLenient of its residual wins. From kStrictAboveDB on the full kLess
+    // holds; in between the share moves with the dB. What was shown fades by
+    // kShownDecay per trial (about 1 dB/s), so double talk, which hides how
+    // good the foreground is, does not make it lenient.
+    static constexpr float kLenient = 0.9f;
+    static constexpr float kLenientBelowDB = 3.0f;
+    static constexpr float kStrictAboveDB = 10.0f;
+    static constexpr float kShownDecay = 0.99f;
     static constexpr float kMuchLess = 0.25f;
     static constexpr float kPoor = 0.7f;
     static constexpr int kEarlyBlocks = 2;
@@ -62,14 +75,26 @@ public:
         Trial outcome = Trial::Running;
         // What lies above the floor is what a better filter could remove.
         const float floor = static_cast<float>(blocks_) * floor_;
-        if (significant && candidate_ - floor < kLess * (foreground_ - floor) && blocks_ >= kTrialBlocks)
+        if (significant && candidate_ - floor < requiredShare() * (foreground_ - floor) && blocks_ >= kTrialBlocks)
             outcome = Trial::Take;
         else if (significant && candidate_ < kMuchLess * foreground_ && foreground_ > kPoor * microphone_ && blocks_ >= kEarlyBlocks)
             outcome = Trial::Take;
         else if (blocks_ >= kTrialBlocks)
             outcome = Trial::Drop;
+        if (blocks_ >= kTrialBlocks) {
+            const float removal = microphone_ / std::max(foreground_, 1e-12f);
+            shown_ = std::max(shown_ * kShownDecay, removal);
+        }
         if (outcome != Trial::Running) restartTrial();
         return outcome;
+    }
+
+    // audio thread; wait-free. The share of the foreground's residual (above
+    // the floor) that a candidate must stay below at the end of a trial.
+    float requiredShare() const {
+        const float shownDB = 10.0f * std::log10(std::max(shown_, 1e-6f));
+        const float t = std::clamp((shownDB - kLenientBelowDB) / (kStrictAboveDB - kLenientBelowDB), 0.0f, 1.0f);
+        return kLenient + t * (kLess - kLenient);
     }
 
     // audio thread; wait-free. Every block, with or without reference: the
@@ -89,14 +114,17 @@ public:
         shortBound_ = kShortKeep * kShortKeep * shortBound_ + (1.0f - kShortKeep) * (1.0f - kShortKeep) * bound;
         longExcess_ = kLongKeep * longExcess_ + (1.0f - kLongKeep) * excess;
         longBound_ = kLongKeep * kLongKeep * longBound_ + (1.0f - kLongKeep) * (1.0f - kLongKeep) * bound;
-        const bool diverged =
-            clear(excess, bound) || clear(shortExcess_, shortBound_) || clear(longExcess_, longBound_);
+        shortFore_ = kShortKeep * shortFore_ + (1.0f - kShortKeep) * foregroundResidual;
+        longFore_ = kLongKeep * longFore_ + (1.0f - kLongKeep) * foregroundResidual;
+        const bool diverged = clear(excess, bound, foregroundResidual) || clear(shortExcess_, shortBound_, shortFore_) ||
+                              clear(longExcess_, longBound_, longFore_);
         if (diverged) restartBackground();
         return diverged;
     }
 
     // audio thread; wait-free. When the filters were changed from outside.
     void restart() {
+        shown_ = 1.0f;
         restartTrial();
         restartBackground();
     }
@@ -106,19 +134,27 @@ private:
     static constexpr float kLongKeep = 0.9f;   // about ten blocks
     static constexpr float kFloorRise = 1.002f;  // per block: about 1.6 dB/s at 48 kHz
 
-    static bool clear(float excess, float bound) { return excess > 0.0f && excess * excess > kReset * bound; }
+    // A learning filter does not improve steadily: on its way it may leave
+    // more residual for a while than an earlier snapshot of itself. Only an
+    // excess of more than kDrift times the foreground's residual counts.
+    static bool clear(float excess, float bound, float foreground) {
+        return excess > kDrift * foreground && excess * excess > kReset * bound;
+    }
+    static constexpr float kDrift = 1.0f;
     void restartTrial() {
         foreground_ = candidate_ = difference_ = microphone_ = 0.0f;
         blocks_ = 0;
     }
-    void restartBackground() { shortExcess_ = shortBound_ = longExcess_ = longBound_ = 0.0f; }
+    void restartBackground() { shortExcess_ = shortBound_ = longExcess_ = longBound_ = shortFore_ = longFore_ = 0.0f; }
 
     float foreground_ = 0.0f, candidate_ = 0.0f, difference_ = 0.0f, microphone_ = 0.0f;
     float floor_ = 0.0f;
     bool started_ = false;
+    float shown_ = 1.0f;  // best reduction (microphone / foreground residual) of recent trials
     int blocks_ = 0;
     float shortExcess_ = 0.0f, shortBound_ = 0.0f;
     float longExcess_ = 0.0f, longBound_ = 0.0f;
+    float shortFore_ = 0.0f, longFore_ = 0.0f;
 };
 
 }  // namespace ostrel
