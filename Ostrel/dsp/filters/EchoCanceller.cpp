@@ -86,8 +86,7 @@ void EchoCanceller::processBlock() {
     std::copy(im, im + kBins, row(refIm_, head_));
 
     // Echo estimates of the three filters, their errors, and the energies.
-    estimateBackground();
-    estimateCandidateAndForeground();
+    estimateEchoes();
     float refEnergy = 0.0f, micEnergy = 0.0f;
     float backMicEcho = 0.0f, backEchoEnergy = 0.0f, backError = 0.0f, backDifference = 0.0f;
     float candidateError = 0.0f, candidateDifference = 0.0f, candidateEchoEnergy = 0.0f;

@@ -69,12 +69,10 @@ private:
     template <bool HasReference>
     void run(float* main, const float* reference, int frames, int channels);
     void processBlock();
-    // Echo estimate of the background for the newest reference block into
-    // backEcho_, and the reference power per bin into power_.
-    void estimateBackground();
-    // Echo estimates of the candidate and the foreground, in one pass over
-    // the reference ring, into candidateEcho_ and echoBlock_.
-    void estimateCandidateAndForeground();
+    // Echo estimates of the background (into backEcho_, with the reference
+    // power per bin into power_), the candidate (candidateEcho_) and the
+    // foreground (echoBlock_) for the newest reference block.
+    void estimateEchoes();
     void echoFromSpectrum(const float* sRe, const float* sIm, float* y);
     void copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
                     std::vector<float>& toIm);
@@ -111,8 +109,10 @@ private:
     std::vector<float> fRe_, fIm_;  // foreground, making the output
     std::array<float, kBins> accRe_{};
     std::array<float, kBins> accIm_{};
-    std::array<float, kBins> acc2Re_{};
-    std::array<float, kBins> acc2Im_{};
+    std::array<float, kBins> candRe_{};
+    std::array<float, kBins> candIm_{};
+    std::array<float, kBins> foreRe_{};
+    std::array<float, kBins> foreIm_{};
     std::array<float, kBins> power_{};
     std::array<float, kN> re_{};
     std::array<float, kN> im_{};

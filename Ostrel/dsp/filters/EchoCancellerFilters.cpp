@@ -40,70 +40,60 @@ void EchoCanceller::echoFromSpectrum(const float* sRe, const float* sIm, float* 
     std::copy_n(re_.data() + kB, kB, y);
 }
 
-void EchoCanceller::estimateBackground() {
+void EchoCanceller::estimateEchoes() {
     accRe_.fill(0.0f);
     accIm_.fill(0.0f);
+    candRe_.fill(0.0f);
+    candIm_.fill(0.0f);
+    foreRe_.fill(0.0f);
+    foreIm_.fill(0.0f);
     power_.fill(0.0f);
+    // One pass over the reference ring for all three filters: each spectrum
+    // row is loaded once.
     for (int j = 0; j < partitions_; ++j) {
         const int r = wrapIndex(head_ - j, partitions_);
         const float* xr = row(refRe_, r);
         const float* xi = row(refIm_, r);
         const float* wr = row(wRe_, j);
         const float* wi = row(wIm_, j);
-        float* accRe = accRe_.data();
-        float* accIm = accIm_.data();
-        float* power = power_.data();
-        int k = 0;
-        for (; k + 4 <= kBins; k += 4) {
-            const F4 a = load(xr + k), b = load(xi + k), c = load(wr + k), d = load(wi + k);
-            store(accRe + k, load(accRe + k) + (a * c - b * d));
-            store(accIm + k, load(accIm + k) + (b * c + a * d));
-            store(power + k, load(power + k) + (a * a + b * b));
-        }
-        for (; k < kBins; ++k) {
-            accRe[k] += xr[k] * wr[k] - xi[k] * wi[k];
-            accIm[k] += xi[k] * wr[k] + xr[k] * wi[k];
-            power[k] += xr[k] * xr[k] + xi[k] * xi[k];
-        }
-    }
-    echoFromSpectrum(accRe_.data(), accIm_.data(), backEcho_.data());
-}
-
-void EchoCanceller::estimateCandidateAndForeground() {
-    accRe_.fill(0.0f);
-    accIm_.fill(0.0f);
-    acc2Re_.fill(0.0f);
-    acc2Im_.fill(0.0f);
-    for (int j = 0; j < partitions_; ++j) {
-        const int r = wrapIndex(head_ - j, partitions_);
-        const float* xr = row(refRe_, r);
-        const float* xi = row(refIm_, r);
         const float* cr = row(cRe_, j);
         const float* ci = row(cIm_, j);
         const float* fr = row(fRe_, j);
         const float* fi = row(fIm_, j);
-        float* cRe = accRe_.data();
-        float* cIm = accIm_.data();
-        float* fRe = acc2Re_.data();
-        float* fIm = acc2Im_.data();
+        float* bRe = accRe_.data();
+        float* bIm = accIm_.data();
+        float* cRe = candRe_.data();
+        float* cIm = candIm_.data();
+        float* fRe = foreRe_.data();
+        float* fIm = foreIm_.data();
+        float* power = power_.data();
         int k = 0;
         for (; k + 4 <= kBins; k += 4) {
             const F4 a = load(xr + k), b = load(xi + k);
-            const F4 c = load(cr + k), d = load(ci + k), g = load(fr + k), h = load(fi + k);
+            const F4 w = load(wr + k), v = load(wi + k);
+            const F4 c = load(cr + k), d = load(ci + k);
+            const F4 g = load(fr + k), h = load(fi + k);
+            store(bRe + k, load(bRe + k) + (a * w - b * v));
+            store(bIm + k, load(bIm + k) + (b * w + a * v));
             store(cRe + k, load(cRe + k) + (a * c - b * d));
             store(cIm + k, load(cIm + k) + (b * c + a * d));
             store(fRe + k, load(fRe + k) + (a * g - b * h));
             store(fIm + k, load(fIm + k) + (b * g + a * h));
+            store(power + k, load(power + k) + (a * a + b * b));
         }
         for (; k < kBins; ++k) {
+            bRe[k] += xr[k] * wr[k] - xi[k] * wi[k];
+            bIm[k] += xi[k] * wr[k] + xr[k] * wi[k];
             cRe[k] += xr[k] * cr[k] - xi[k] * ci[k];
             cIm[k] += xi[k] * cr[k] + xr[k] * ci[k];
             fRe[k] += xr[k] * fr[k] - xi[k] * fi[k];
             fIm[k] += xi[k] * fr[k] + xr[k] * fi[k];
+            power[k] += xr[k] * xr[k] + xi[k] * xi[k];
         }
     }
-    echoFromSpectrum(accRe_.data(), accIm_.data(), candidateEcho_.data());
-    echoFromSpectrum(acc2Re_.data(), acc2Im_.data(), echoBlock_.data());
+    echoFromSpectrum(accRe_.data(), accIm_.data(), backEcho_.data());
+    echoFromSpectrum(candRe_.data(), candIm_.data(), candidateEcho_.data());
+    echoFromSpectrum(foreRe_.data(), foreIm_.data(), echoBlock_.data());
 }
 
 void EchoCanceller::copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
