@@ -16,8 +16,10 @@
 // candidate's change explains a real part of the foreground's residual, not
 // noise that merely happens to correlate with it. And the candidate's
 // residual must be a good deal below the foreground's, which near-end speech
-// in both residuals keeps it from during double talk. The microphone energy
-// of the trial tells how much the foreground removes at all.
+// in both residuals keeps it from during double talk. How much below
+// depends on what the foreground has shown it removes (microphone against
+// its residual over recent trials): one that has shown little has little to
+// lose and follows the background closely, one that works is strict.
 //
 // The background itself is put back to the foreground when it has clearly
 // left more residual than that: more than twice the foreground's, and
@@ -52,6 +54,9 @@ public:
     static constexpr float kLenientBelowDB = 3.0f;
     static constexpr float kStrictAboveDB = 10.0f;
     static constexpr float kShownDecay = 0.99f;
+    // Below this the foreground simply follows: any candidate that leaves
+    // significantly less residual wins at once, block by block.
+    static constexpr float kFollowBelowDB = 6.0f;
     static constexpr float kMuchLess = 0.25f;
     static constexpr float kPoor = 0.7f;
     static constexpr int kEarlyBlocks = 2;
@@ -79,6 +84,8 @@ public:
             outcome = Trial::Take;
         else if (significant && candidate_ < kMuchLess * foreground_ && foreground_ > kPoor * microphone_ && blocks_ >= kEarlyBlocks)
             outcome = Trial::Take;
+        else if (significant && candidate_ < foreground_ && shownDB() < kFollowBelowDB)
+            outcome = Trial::Take;
         else if (blocks_ >= kTrialBlocks)
             outcome = Trial::Drop;
         if (blocks_ >= kTrialBlocks) {
@@ -91,9 +98,10 @@ public:
 
     // audio thread; wait-free. The share of the foreground's residual (above
     // the floor) that a candidate must stay below at the end of a trial.
+    // audio thread; wait-free. The best recent reduction, in dB.
+    float shownDB() const { return 10.0f * std::log10(std::max(shown_, 1e-6f)); }
     float requiredShare() const {
-        const float shownDB = 10.0f * std::log10(std::max(shown_, 1e-6f));
-        const float t = std::clamp((shownDB - kLenientBelowDB) / (kStrictAboveDB - kLenientBelowDB), 0.0f, 1.0f);
+        const float t = std::clamp((shownDB() - kLenientBelowDB) / (kStrictAboveDB - kLenientBelowDB), 0.0f, 1.0f);
         return kLenient + t * (kLess - kLenient);
     }
 
