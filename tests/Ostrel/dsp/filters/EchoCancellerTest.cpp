@@ -193,11 +193,10 @@ TEST(EchoCanceller, NearEndSpeechSurvives) {
     const auto path = filters_test::roomPath(96, 9600, 40, 0.5f, 6);
     // Near-end noise 10 dB below the far end: the output keeps it while
     // the echo goes; the output cannot fall much below the near-end level.
-    // The learning filter finds the path; the output's filter follows it
-    // only on clear evidence, which steady near-end noise makes scarcer.
+    // Both the learning filter and the output's filter find the path.
     const RoomRun run = runRoom(0.0, kRate, path, 8, 0.03f);
     EXPECT_LT(misalignmentDB(run.backgroundTaps, path.taps()), -10.0);
-    EXPECT_LT(misalignmentDB(run.taps, path.taps()), -8.0);
+    EXPECT_LT(misalignmentDB(run.taps, path.taps()), -10.0);
     EXPECT_GT(run.erleBySecond.back(), 0.0);
 }
 
