@@ -139,6 +139,7 @@ void EchoCanceller::processBlock() {
             const auto& foregroundEcho = crossfade ? candidateEcho_ : echoBlock_;
             backMicEcho = 0.0f;
             backEchoEnergy = 0.0f;
+            backError = errorEnergy;
             for (size_t i = 0; i < kB; ++i) {
                 const float y = foregroundEcho[i];
                 errorBlock_[i] = micBlock_[i] - y;
@@ -203,10 +204,14 @@ void EchoCanceller::processBlock() {
     }
     ++blockCounter_;
 
-    // Residual-echo gain on the foreground's estimate: falls fast, rises slowly.
+    // Residual-echo gain: falls fast, rises slowly. The echo against the
+    // residual is taken from whichever filter sees more of it: while the
+    // foreground still trails the background, its own estimate would
+    // understate the echo left in the output.
     float g = 1.0f;
-    if (leak_ > 0.0f && echoEnergy > 1e-9f)
-        g = std::sqrt(std::max(1.0f - leak_ * echoEnergy / (errorEnergy + 1e-12f), floorGain_ * floorGain_));
+    const float ratio = std::max(echoEnergy / (errorEnergy + 1e-12f), backEchoEnergy / (backError + 1e-12f));
+    if (leak_ > 0.0f && std::max(echoEnergy, backEchoEnergy) > 1e-9f)
+        g = std::sqrt(std::max(1.0f - leak_ * ratio, floorGain_ * floorGain_));
     const float g0 = gain_;
     gain_ = g < g0 ? 0.6f * g + 0.4f * g0 : 0.15f * g + 0.85f * g0;
 
