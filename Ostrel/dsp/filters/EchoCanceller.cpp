@@ -33,6 +33,8 @@ EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampl
       wIm_(refRe_.size()),
       cRe_(refRe_.size()),
       cIm_(refRe_.size()),
+      pRe_(refRe_.size()),
+      pIm_(refRe_.size()),
       fRe_(refRe_.size()),
       fIm_(refRe_.size()) {}
 
@@ -127,6 +129,12 @@ void EchoCanceller::processBlock() {
     if (referencePresent) {
         const auto outcome = choice_.trial(errorEnergy, candidateError, candidateDifference, micEnergy);
         if (outcome == ForegroundChoice::Trial::Take) {
+            // A foreground that stood for a while is kept to fall back on.
+            if (stableBlocks_ >= kStableBlocks) {
+                copyFilter(fRe_, fIm_, pRe_, pIm_);
+                fallbackAge_ = 0;
+            }
+            stableBlocks_ = 0;
             copyFilter(cRe_, cIm_, fRe_, fIm_);
             ++foregroundUpdates_;
             crossfade = true;
@@ -157,15 +165,25 @@ void EchoCanceller::processBlock() {
     // reach the output, and the filters cannot unlearn it in time (the
     // background forgets a path only at about step/partitions per block, and
     // at the small step a mismatched estimate's low coherence gives), so both
-    // start afresh. Smoothing over a few blocks rules out the end of a
-    // phrase, where the microphone falls silent while the filter still models
-    // the tail.
+    // start afresh, unless the foreground has just changed (see below).
+    // Smoothing over a few blocks rules out the end of a phrase, where the
+    // microphone falls silent while the filter still models the tail.
     if (referencePresent) {
         outputSmooth_ = kMismatchKeep * outputSmooth_ + (1.0f - kMismatchKeep) * errorEnergy;
         micSmooth_ = kMismatchKeep * micSmooth_ + (1.0f - kMismatchKeep) * micEnergy;
     }
     const bool mismatched = referencePresent && outputSmooth_ > kMismatch * micSmooth_ + 1e-9f;
-    if (mismatched) {
+    if (mismatched && fallbackAge_ >= 0) {
+        // Soon after the foreground changed: the new one is to blame, not
+        // the room. Both filters go back to the one that stood before.
+        outputSmooth_ = micSmooth_ = 0.0f;
+        fallbackAge_ = -1;
+        copyFilter(pRe_, pIm_, fRe_, fIm_);
+        copyFilter(pRe_, pIm_, wRe_, wIm_);
+        copyFilter(pRe_, pIm_, cRe_, cIm_);
+        choice_.resume();
+        ++fallbacks_;
+    } else if (mismatched) {
         outputSmooth_ = micSmooth_ = 0.0f;
         // As from a fresh start, the filters learn from the newest reference
         // block on: older ones would only dilute the first steps.
@@ -193,6 +211,9 @@ void EchoCanceller::processBlock() {
         errorEnergy = micEnergy;
         coherence_ = 0.0f;
     }
+
+    ++stableBlocks_;
+    if (fallbackAge_ >= 0 && ++fallbackAge_ > kFallbackBlocks) fallbackAge_ = -1;
 
     // The background adapts while a reference plays.
     if (referencePresent) {

@@ -34,6 +34,12 @@ public:
     // both are cleared.
     static constexpr float kMismatch = 1.5f;
     static constexpr float kMismatchKeep = 0.8f;
+    // A foreground that stood this many blocks (about 0.25 s) is kept when a
+    // candidate replaces it; an output above the microphone within the
+    // following kFallbackBlocks (about 1 s) brings it back instead of a
+    // fresh start.
+    static constexpr int kStableBlocks = 48;
+    static constexpr int kFallbackBlocks = 188;
 
     // main thread; allocates every buffer.
     EchoCanceller(EchoStatusRef status, double strength, double sampleRate);
@@ -59,6 +65,9 @@ public:
     // in which the background was reset from the foreground.
     int foregroundUpdates() const { return foregroundUpdates_; }
     int backgroundResets() const { return backgroundResets_; }
+    // Blocks in which both filters went back to the last foreground that
+    // had stood.
+    int fallbacks() const { return fallbacks_; }
     // main thread, while nothing processes; allocates. The foreground filter
     // (the one the output comes from) and the background filter as impulse
     // responses of partitions·256 taps.
@@ -106,6 +115,7 @@ private:
     std::vector<float> refRe_, refIm_;
     std::vector<float> wRe_, wIm_;  // background, learning
     std::vector<float> cRe_, cIm_;  // candidate, on trial
+    std::vector<float> pRe_, pIm_;  // the foreground that stood before the latest
     std::vector<float> fRe_, fIm_;  // foreground, making the output
     std::array<float, kBins> accRe_{};
     std::array<float, kBins> accIm_{};
@@ -127,6 +137,9 @@ private:
     ForegroundChoice choice_;
     int foregroundUpdates_ = 0;
     int backgroundResets_ = 0;
+    int fallbacks_ = 0;
+    int stableBlocks_ = 0;
+    int fallbackAge_ = -1;  // blocks since pRe_/pIm_ were kept; -1: none to fall back on
 };
 
 }  // namespace ostrel

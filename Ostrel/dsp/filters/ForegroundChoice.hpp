@@ -130,9 +130,14 @@ public:
         return diverged;
     }
 
-    // audio thread; wait-free. When the filters were changed from outside.
+    // audio thread; wait-free. When the filters were cleared.
     void restart() {
         shown_ = 1.0f;
+        resume();
+    }
+    // audio thread; wait-free. When the filters were put back to an earlier
+    // foreground: what it has shown still holds.
+    void resume() {
         restartTrial();
         restartBackground();
     }
