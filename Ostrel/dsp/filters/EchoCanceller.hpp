@@ -6,7 +6,9 @@
 // snapshot of the background only after the snapshot, held still for a short
 // trial, has clearly left less residual (ForegroundChoice), and the
 // background is put back to the foreground when it drifts off (double talk),
-// so that learning cannot make the output worse than what worked. The output is mono on every
+// so that learning cannot make the output worse than what worked. An output
+// louder than the microphone brings back the previous foreground or, when
+// none is recent, starts both filters afresh. The output is mono on every
 // channel and lags the input by 255 frames. Reports the reference level and
 // the smoothed echo reduction (dB) to the card's EchoStatus once per block.
 #pragma once
@@ -31,12 +33,12 @@ public:
     static constexpr float kMuMax = 0.7f;
     // An output above the microphone by this energy ratio (+1.8 dB),
     // smoothed over a few blocks, means the filters no longer match the room:
-    // both are cleared.
+    // both are cleared (but see kFallbackBlocks).
     static constexpr float kMismatch = 1.5f;
     static constexpr float kMismatchKeep = 0.8f;
-    // A foreground that stood this many blocks (about 0.25 s) is kept when a
-    // candidate replaces it; an output above the microphone within the
-    // following kFallbackBlocks (about 1 s) brings it back instead of a
+    // A foreground that stood this many blocks (0.26 s at 48 kHz) is kept
+    // when a candidate replaces it; an output above the microphone within the
+    // following kFallbackBlocks (1 s at 48 kHz) brings it back instead of a
     // fresh start.
     static constexpr int kStableBlocks = 48;
     static constexpr int kFallbackBlocks = 188;
