@@ -19,6 +19,7 @@
 #include "Ostrel/dsp/filters/NoiseReducer.hpp"
 #include "Ostrel/realtime/rt.hpp"
 #include "bench/BenchSupport.hpp"
+#include "bench/dsp_filters_signals.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,11 @@
 
 namespace {
 
+using bench::convolve;
+using bench::dB;
 using bench::kRate;
+using bench::noise;
+using bench::power;
 constexpr size_t kSecond = 48000;
 
 // --- signals ------------------------------------------------------------------
@@ -76,71 +81,9 @@ std::vector<float> speechLike(size_t frames, unsigned seed, double phraseOn, dou
     return out;
 }
 
-std::vector<float> noise(size_t frames, float rms, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::normal_distribution<float> d(0.0f, rms);
-    std::vector<float> out(frames);
-    for (float& x : out) x = d(rng);
-    return out;
-}
-
-// A dense room response: direct sound after 2 ms, then a diffuse tail
+// The room of the echo scenes: direct sound after 2 ms, a diffuse tail
 // decaying by 60 dB in 300 ms, cut at 200 ms; energy gain 0.25 (-6 dB).
-std::vector<float> roomResponse() {
-    const size_t length = static_cast<size_t>(0.2 * kRate);
-    std::mt19937 rng(2024);
-    std::normal_distribution<float> d(0.0f, 1.0f);
-    std::vector<float> h(length, 0.0f);
-    const size_t direct = static_cast<size_t>(0.002 * kRate);
-    h[direct] = 1.0f;
-    for (size_t i = direct + 1; i < length; ++i) {
-        const double t = static_cast<double>(i - direct) / kRate;
-        h[i] = 0.15f * d(rng) * static_cast<float>(std::exp(-6.9 * t / 0.3));
-    }
-    double energy = 0.0;
-    for (float x : h) energy += static_cast<double>(x) * x;
-    const float scale = static_cast<float>(std::sqrt(0.25 / energy));
-    for (float& x : h) x *= scale;
-    return h;
-}
-
-// Fast convolution, overlap-add with one large transform per segment.
-std::vector<float> convolve(const std::vector<float>& x, const std::vector<float>& h) {
-    int n = 1;
-    while (static_cast<size_t>(n) < 2 * h.size()) n <<= 1;
-    const size_t segment = static_cast<size_t>(n) - h.size() + 1;
-    ostrel::FFT fft(n);
-    std::vector<float> hRe(static_cast<size_t>(n), 0.0f), hIm(static_cast<size_t>(n), 0.0f);
-    std::copy(h.begin(), h.end(), hRe.begin());
-    fft.forward(hRe.data(), hIm.data());
-    std::vector<float> y(x.size() + h.size(), 0.0f);
-    std::vector<float> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
-    for (size_t at = 0; at < x.size(); at += segment) {
-        std::fill(re.begin(), re.end(), 0.0f);
-        std::fill(im.begin(), im.end(), 0.0f);
-        const size_t count = std::min(segment, x.size() - at);
-        std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(at), count, re.begin());
-        fft.forward(re.data(), im.data());
-        for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
-            const float r = re[k] * hRe[k] - im[k] * hIm[k];
-            const float i = re[k] * hIm[k] + im[k] * hRe[k];
-            re[k] = r;
-            im[k] = i;
-        }
-        fft.inverse(re.data(), im.data());
-        for (size_t k = 0; k < static_cast<size_t>(n) && at + k < y.size(); ++k) y[at + k] += re[k];
-    }
-    y.resize(x.size());
-    return y;
-}
-
-double power(const float* x, size_t count) {
-    double sum = 0.0;
-    for (size_t i = 0; i < count; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return count ? sum / static_cast<double>(count) : 0.0;
-}
-
-double dB(double ratio) { return 10.0 * std::log10(std::max(ratio, 1e-30)); }
+std::vector<float> roomResponse() { return bench::roomResponse(0.002, 0.3, 0.2, 0.25, 2024); }
 
 // --- cost per frame ---------------------------------------------------------------
 

@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core
   libicu-dev
   libspeexdsp-dev libsamplerate0-dev libsoxr-dev
+  espeak-ng
   pkexec
   xvfb xauth
   clang-16 libclang-rt-16-dev

@@ -1,5 +1,5 @@
-// A processor that leaves its buffer as it is. Stands in for every kind whose
-// processor has not been built yet.
+// A processor that leaves its buffer as it is: what the factory builds for a
+// kind value outside the enumeration, so a stage always has a processor.
 #pragma once
 
 #include "Ostrel/dsp/DSPProcessor.hpp"

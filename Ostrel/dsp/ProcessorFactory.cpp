@@ -19,11 +19,8 @@ namespace ostrel {
 
 DSPProcessorPtr makeProcessor(const ProcessorSettings& settings, int channels, double sampleRate,
                               LiveParamsRef live, EffectsControlRef effectsControl, EchoStatusRef echoStatus) {
-    // Only some kinds take the effects or echo controls.
-    (void)effectsControl;
-    (void)echoStatus;
+    // One case per kind; only the effects and echo cards take their controls.
     using K = ProcessorSettings::Kind;
-    // One case per kind. Each processor family replaces its own case lines.
     switch (settings.kind()) {
         // --- dynamics -------------------------------------------------------
         case K::gain: return std::make_unique<GainProcessor>(settings.get<ProcessorSettings::Gain>()->db, sampleRate, live);
@@ -74,6 +71,7 @@ DSPProcessorPtr makeProcessor(const ProcessorSettings& settings, int channels, d
                                                       p.includePriority, sampleRate, live);
         }
     }
+    // A kind outside the enumeration (every listed one returns above).
     return std::make_unique<PassThroughProcessor>();
 }
 

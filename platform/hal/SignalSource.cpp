@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Ostrel/dsp/neural/StreamResampler.hpp"
 #include "platform/hal/WavFile.hpp"
 
 namespace hal {
@@ -121,35 +122,77 @@ private:
 
 class SampleSource final : public SignalSource {
 public:
-    SampleSource(std::vector<float> samples, std::uint32_t channels, bool loop)
-        : samples_(std::move(samples)), channels_(std::max(1u, channels)), loop_(loop) {
+    // `rate` 0: the frames play at whatever rate the device runs.
+    SampleSource(std::vector<float> samples, std::uint32_t channels, bool loop, std::uint32_t rate = 0)
+        : samples_(std::move(samples)), channels_(std::max(1u, channels)), loop_(loop), rate_(rate) {
         frames_ = samples_.size() / channels_;
     }
+
+    void prepare(double deviceRate) override {
+        resamplers_.clear();
+        silent_ = false;
+        if (rate_ == 0) return;
+        const double device = std::round(deviceRate);
+        if (device == double(rate_)) return;
+        // Beyond these the resampler's filter would grow huge (or its
+        // arithmetic leave its range): silence rather than the wrong speed.
+        if (!(device >= kMinDeviceRate && device <= kMaxDeviceRate) || double(rate_) / device > kMaxDownRatio) {
+            silent_ = true;
+            return;
+        }
+        for (std::uint32_t c = 0; c < channels_; ++c)
+            resamplers_.push_back(std::make_unique<ostrel::StreamResampler>(int(rate_), int(device)));
+        fileFrame_.assign(channels_, 0.0f);
+    }
+
     void render(float* out, std::uint32_t frames, std::uint32_t channels, double) override {
         for (std::uint32_t f = 0; f < frames; ++f) {
-            if (position_ >= frames_ && loop_) position_ = 0;
-            const bool playing = position_ < frames_;
+            const float* frame = silent_ ? nullptr : resamplers_.empty() ? nextFileFrame() : nextResampledFrame();
             for (std::uint32_t c = 0; c < channels; ++c) {
                 float v = 0;
-                if (playing) {
-                    if (channels_ == 1) {
-                        v = samples_[position_];
-                    } else if (c < channels_) {
-                        v = samples_[position_ * channels_ + c];
-                    }
+                if (frame != nullptr) {
+                    if (channels_ == 1)
+                        v = frame[0];
+                    else if (c < channels_)
+                        v = frame[c];
                 }
                 out[std::size_t(f) * channels + c] = v;
             }
-            if (playing) ++position_;
         }
     }
 
 private:
+    // The file's next frame, or none once a file that does not loop is over.
+    const float* nextFileFrame() {
+        if (position_ >= frames_ && loop_) position_ = 0;
+        if (position_ >= frames_) return nullptr;
+        return samples_.data() + position_++ * channels_;
+    }
+
+    // The next frame at the device's rate: file frames (silence once over)
+    // go in until every channel's resampler can give one out.
+    const float* nextResampledFrame() {
+        while (!resamplers_[0]->canPull()) {
+            const float* in = nextFileFrame();
+            for (std::uint32_t c = 0; c < channels_; ++c) resamplers_[c]->push(in ? in[c] : 0.0f);
+        }
+        for (std::uint32_t c = 0; c < channels_; ++c) fileFrame_[c] = resamplers_[c]->pull();
+        return fileFrame_.data();
+    }
+
     std::vector<float> samples_;
     std::uint32_t channels_;
     bool loop_;
+    std::uint32_t rate_;
     std::size_t frames_ = 0;
     std::size_t position_ = 0;
+    static constexpr double kMinDeviceRate = 1000.0;
+    static constexpr double kMaxDeviceRate = 4e6;
+    static constexpr double kMaxDownRatio = 128.0;
+
+    std::vector<std::unique_ptr<ostrel::StreamResampler>> resamplers_;  // one per file channel
+    std::vector<float> fileFrame_;
+    bool silent_ = false;
 };
 
 }  // namespace
@@ -164,10 +207,14 @@ std::unique_ptr<SignalSource> makeNoise(float amplitude, std::uint32_t seed) {
 std::unique_ptr<SignalSource> makeSpeechBursts(float amplitude, std::uint32_t seed) {
     return std::make_unique<SpeechBursts>(amplitude, seed);
 }
-std::unique_ptr<SignalSource> makeWavFileSource(const std::filesystem::path& path) {
-    auto data = readWavFile(path);
-    if (!data || data->samples.empty()) return nullptr;
-    return std::make_unique<SampleSource>(std::move(data->samples), data->channels, true);
+std::unique_ptr<SignalSource> makeWavFileSource(const std::filesystem::path& path, std::string* whyNot) {
+    auto data = readWavFile(path, whyNot);
+    if (!data) return nullptr;
+    if (data->samples.empty()) {
+        if (whyNot) *whyNot = path.string() + ": no complete frame";
+        return nullptr;
+    }
+    return std::make_unique<SampleSource>(std::move(data->samples), data->channels, true, data->sampleRate);
 }
 std::unique_ptr<SignalSource> makeSampleSource(std::vector<float> interleaved, std::uint32_t channels, bool loop) {
     return std::make_unique<SampleSource>(std::move(interleaved), channels, loop);

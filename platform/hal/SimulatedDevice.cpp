@@ -200,6 +200,7 @@ std::size_t SimulatedDevice::procCount() const {
 
 void SimulatedDevice::setSource(std::unique_ptr<SignalSource> source) {
     std::lock_guard lock(cycleMutex_);
+    if (source) source->prepare(spec_.sampleRate);
     source_ = std::move(source);
 }
 
@@ -212,6 +213,7 @@ void SimulatedDevice::setStreams(bool input, std::vector<std::uint32_t> channels
 void SimulatedDevice::setRate(double rate) {
     std::lock_guard lock(cycleMutex_);
     spec_.sampleRate = rate;
+    if (source_) source_->prepare(rate);
     reanchorLocked();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/hal/WavFile.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -44,12 +46,16 @@ void header(unsigned char* h, std::uint32_t channels, std::uint32_t rate, std::u
 
 }  // namespace
 
-std::optional<WavData> readWavFile(const std::filesystem::path& path) {
+std::optional<WavData> readWavFile(const std::filesystem::path& path, std::string* whyNot) {
+    const auto refuse = [&](std::string reason) -> std::optional<WavData> {
+        if (whyNot) *whyNot = path.string() + ": " + std::move(reason);
+        return std::nullopt;
+    };
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return refuse("cannot be opened");
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        return std::nullopt;
+        return refuse("not a RIFF/WAVE file");
 
     std::uint16_t format = 0, channels = 0, bits = 0;
     std::uint32_t rate = 0;
@@ -74,10 +80,17 @@ std::optional<WavData> readWavFile(const std::filesystem::path& path) {
         }
         pos = body + size + (size & 1);
     }
-    if (!haveFormat || data == nullptr || channels == 0) return std::nullopt;
+    if (!haveFormat) return refuse("no format chunk");
+    if (data == nullptr) return refuse("no data chunk");
+    if (channels == 0) return refuse("0 channels");
+    if (rate < kWavMinRate || rate > kWavMaxRate)
+        return refuse("sample rate " + std::to_string(rate) + " Hz outside " + std::to_string(kWavMinRate) + " to " +
+                      std::to_string(kWavMaxRate) + " Hz");
     const bool pcm = format == kFormatPCM && (bits == 16 || bits == 24 || bits == 32);
     const bool floats = format == kFormatFloat && bits == 32;
-    if (!pcm && !floats) return std::nullopt;
+    if (!pcm && !floats)
+        return refuse("format " + std::to_string(format) + " with " + std::to_string(bits) +
+                      " bits (PCM 16, 24, 32 or float 32 are read)");
 
     const std::size_t width = bits / 8;
     const std::size_t count = dataSize / width / channels * channels;
@@ -91,6 +104,7 @@ std::optional<WavData> readWavFile(const std::filesystem::path& path) {
         if (floats) {
             const std::uint32_t raw = le32(p);
             std::memcpy(&value, &raw, 4);
+            value = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
         } else if (bits == 16) {
             value = float(std::int16_t(le16(p))) / 32768.0f;
         } else if (bits == 24) {

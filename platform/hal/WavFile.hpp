@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace hal {
@@ -16,8 +17,15 @@ struct WavData {
     std::vector<float> samples;  // interleaved, [-1, 1]
 };
 
-// None when the file is missing, not a WAVE file, or in a format not listed.
-std::optional<WavData> readWavFile(const std::filesystem::path& path);
+// The sample rates a file may declare.
+inline constexpr std::uint32_t kWavMinRate = 1000;
+inline constexpr std::uint32_t kWavMaxRate = 768000;
+
+// None when the file is missing, not a WAVE file, in a format not listed,
+// without channels or at a rate outside [kWavMinRate, kWavMaxRate]; then
+// `whyNot`, when given, says which. Float samples that are not finite read as
+// 0, the others are held within [-1, 1].
+std::optional<WavData> readWavFile(const std::filesystem::path& path, std::string* whyNot = nullptr);
 
 // Streams float frames into a file; the header's sizes are fixed on close.
 class WavWriter {

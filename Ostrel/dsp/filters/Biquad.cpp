@@ -23,30 +23,36 @@ Shape shapeFor(double frequencyHz, double sampleRate, double q) {
     return {std::cos(w), alpha, 1.0 + alpha};
 }
 
-Biquad finish(double b0, double b1, double b2, const Shape& s) {
-    Biquad b;
-    b.b0 = static_cast<float>(b0);
-    b.b1 = static_cast<float>(b1);
-    b.b2 = static_cast<float>(b2);
-    b.a1 = static_cast<float>(-2.0 * s.cosW / s.a0);
-    b.a2 = static_cast<float>((1.0 - s.alpha) / s.a0);
+template <class T>
+BasicBiquad<T> finish(double b0, double b1, double b2, const Shape& s) {
+    BasicBiquad<T> b;
+    b.b0 = static_cast<T>(b0);
+    b.b1 = static_cast<T>(b1);
+    b.b2 = static_cast<T>(b2);
+    b.a1 = static_cast<T>(-2.0 * s.cosW / s.a0);
+    b.a2 = static_cast<T>((1.0 - s.alpha) / s.a0);
     return b;
 }
 
 }  // namespace
 
-Biquad Biquad::highPass(double frequencyHz, double sampleRate, double q) {
-    if (!(sampleRate > 0.0) || !(q > 0.0)) return Biquad{};  // no usable design: pass through
+template <class T>
+BasicBiquad<T> BasicBiquad<T>::highPass(double frequencyHz, double sampleRate, double q) {
+    if (!(sampleRate > 0.0) || !(q > 0.0)) return BasicBiquad{};  // no usable design: pass through
     const Shape s = shapeFor(frequencyHz, sampleRate, q);
     const double edge = (1.0 + s.cosW) / 2.0 / s.a0;
-    return finish(edge, -(1.0 + s.cosW) / s.a0, edge, s);
+    return finish<T>(edge, -(1.0 + s.cosW) / s.a0, edge, s);
 }
 
-Biquad Biquad::lowPass(double frequencyHz, double sampleRate, double q) {
-    if (!(sampleRate > 0.0) || !(q > 0.0)) return Biquad{};
+template <class T>
+BasicBiquad<T> BasicBiquad<T>::lowPass(double frequencyHz, double sampleRate, double q) {
+    if (!(sampleRate > 0.0) || !(q > 0.0)) return BasicBiquad{};
     const Shape s = shapeFor(frequencyHz, sampleRate, q);
     const double edge = (1.0 - s.cosW) / 2.0 / s.a0;
-    return finish(edge, (1.0 - s.cosW) / s.a0, edge, s);
+    return finish<T>(edge, (1.0 - s.cosW) / s.a0, edge, s);
 }
+
+template struct BasicBiquad<float>;
+template struct BasicBiquad<double>;
 
 }  // namespace ostrel

@@ -2,7 +2,6 @@
 
 #include "Ostrel/dsp/DSPMath.hpp"
 #include "Ostrel/dsp/filters/InputGuard.hpp"
-#include "Ostrel/dsp/filters/Lanes.hpp"
 #include "Ostrel/dsp/filters/RingIndex.hpp"
 
 #include <algorithm>
@@ -20,10 +19,6 @@ int partitionsFor(double sampleRate) {
     return static_cast<int>(std::min(p, 1024.0));
 }
 
-using lanes::F4;
-using lanes::load;
-using lanes::store;
-
 }  // namespace
 
 EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampleRate)
@@ -35,7 +30,13 @@ EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampl
       refRe_(static_cast<size_t>(partitions_) * kBins),
       refIm_(refRe_.size()),
       wRe_(refRe_.size()),
-      wIm_(refRe_.size()) {}
+      wIm_(refRe_.size()),
+      cRe_(refRe_.size()),
+      cIm_(refRe_.size()),
+      pRe_(refRe_.size()),
+      pIm_(refRe_.size()),
+      fRe_(refRe_.size()),
+      fIm_(refRe_.size()) {}
 
 void EchoCanceller::process(float* buffer, int frames, int channels) {
     run<false>(buffer, nullptr, frames, channels);
@@ -72,21 +73,6 @@ void EchoCanceller::run(float* main, const float* reference, int frames, int cha
     }
 }
 
-void EchoCanceller::expandSpectrum(const float* sRe, const float* sIm) {
-    float* re = re_.data();
-    float* im = im_.data();
-    for (int k = 0; k < kBins; ++k) {
-        re[k] = sRe[k];
-        im[k] = sIm[k];
-    }
-    im[0] = 0.0f;
-    im[kBins - 1] = 0.0f;
-    for (int k = 1; k < kBins - 1; ++k) {
-        re[kN - k] = sRe[k];
-        im[kN - k] = -sIm[k];
-    }
-}
-
 void EchoCanceller::processBlock() {
     float* re = re_.data();
     float* im = im_.data();
@@ -101,96 +87,152 @@ void EchoCanceller::processBlock() {
     std::copy(re, re + kBins, row(refRe_, head_));
     std::copy(im, im + kBins, row(refIm_, head_));
 
-    // Echo spectrum and reference power over all partitions.
-    accRe_.fill(0.0f);
-    accIm_.fill(0.0f);
-    power_.fill(0.0f);
-    for (int j = 0; j < partitions_; ++j) {
-        const int r = wrapIndex(head_ - j, partitions_);
-        const float* xr = row(refRe_, r);
-        const float* xi = row(refIm_, r);
-        const float* wr = row(wRe_, j);
-        const float* wi = row(wIm_, j);
-        float* accRe = accRe_.data();
-        float* accIm = accIm_.data();
-        float* power = power_.data();
-        int k = 0;
-        for (; k + 4 <= kBins; k += 4) {
-            const F4 a = load(xr + k), b = load(xi + k), c = load(wr + k), d = load(wi + k);
-            store(accRe + k, load(accRe + k) + (a * c - b * d));
-            store(accIm + k, load(accIm + k) + (b * c + a * d));
-            store(power + k, load(power + k) + (a * a + b * b));
-        }
-        for (; k < kBins; ++k) {
-            accRe[k] += xr[k] * wr[k] - xi[k] * wi[k];
-            accIm[k] += xi[k] * wr[k] + xr[k] * wi[k];
-            power[k] += xr[k] * xr[k] + xi[k] * xi[k];
-        }
-    }
-
-    // Echo estimate (second half of the circular result) and error.
-    expandSpectrum(accRe_.data(), accIm_.data());
-    fft_.inverse(re, im);
-    float micEcho = 0.0f, refEnergy = 0.0f, micEnergy = 0.0f, echoEnergy = 0.0f, errorEnergy = 0.0f;
-    for (int i = 0; i < kB; ++i) {
-        const float y = re[kB + i];
-        const float mic = micBlock_[static_cast<size_t>(i)];
-        const float e = mic - y;
-        echoBlock_[static_cast<size_t>(i)] = y;
-        errorBlock_[static_cast<size_t>(i)] = e;
-        const float ref = refBlock_[static_cast<size_t>(i)];
-        micEcho += mic * y;
+    // Echo estimates of the three filters, their errors, and the energies.
+    estimateEchoes();
+    float refEnergy = 0.0f, micEnergy = 0.0f;
+    float backMicEcho = 0.0f, backEchoEnergy = 0.0f, backError = 0.0f, backDifference = 0.0f;
+    float candidateError = 0.0f, candidateDifference = 0.0f, candidateEchoEnergy = 0.0f;
+    float echoEnergy = 0.0f, errorEnergy = 0.0f;
+    for (size_t i = 0; i < kB; ++i) {
+        const float mic = micBlock_[i];
+        const float ref = refBlock_[i];
+        const float yb = backEcho_[i];
+        const float yc = candidateEcho_[i];
+        const float yf = echoBlock_[i];
+        const float eb = mic - yb;
+        const float ec = mic - yc;
+        const float ef = mic - yf;
+        errorBlock_[i] = eb;
+        residualBlock_[i] = ef;
         refEnergy += ref * ref;
         micEnergy += mic * mic;
-        echoEnergy += y * y;
-        errorEnergy += e * e;
+        backMicEcho += mic * yb;
+        backEchoEnergy += yb * yb;
+        backError += eb * eb;
+        backDifference += (yb - yf) * (yb - yf);
+        candidateError += ec * ec;
+        candidateDifference += (yc - yf) * (yc - yf);
+        candidateEchoEnergy += yc * yc;
+        echoEnergy += yf * yf;
+        errorEnergy += ef * ef;
     }
 
     const float refPower = refEnergy / static_cast<float>(kB);
     const bool referencePresent = refPower > 1e-7f;
 
-    // A working filter does not keep the output much louder than the
+    // The foreground follows a candidate only when that has clearly done
+    // better on its trial, the output then crossing over to the candidate's
+    // error across the block; a background driven off is put back where the
+    // foreground is.
+    bool crossfade = false;
+    choice_.noteResidual(errorEnergy);
+    if (referencePresent) {
+        const auto outcome = choice_.trial(errorEnergy, candidateError, candidateDifference, micEnergy);
+        if (outcome == ForegroundChoice::Trial::Take) {
+            // A foreground that stood for a while is kept to fall back on.
+            if (stableBlocks_ >= kStableBlocks) {
+                copyFilter(fRe_, fIm_, pRe_, pIm_);
+                fallbackAge_ = 0;
+            }
+            stableBlocks_ = 0;
+            copyFilter(cRe_, cIm_, fRe_, fIm_);
+            ++foregroundUpdates_;
+            crossfade = true;
+            echoEnergy = candidateEchoEnergy;
+            errorEnergy = candidateError;
+        }
+        if (choice_.backgroundDiverged(errorEnergy, backError, backDifference)) {
+            copyFilter(fRe_, fIm_, wRe_, wIm_);
+            ++backgroundResets_;
+            const auto& foregroundEcho = crossfade ? candidateEcho_ : echoBlock_;
+            backMicEcho = 0.0f;
+            backEchoEnergy = 0.0f;
+            backError = errorEnergy;
+            for (size_t i = 0; i < kB; ++i) {
+                const float y = foregroundEcho[i];
+                errorBlock_[i] = micBlock_[i] - y;
+                backMicEcho += micBlock_[i] * y;
+                backEchoEnergy += y * y;
+            }
+        }
+        if (outcome != ForegroundChoice::Trial::Running) copyFilter(wRe_, wIm_, cRe_, cIm_);
+    }
+
+    // A working canceller does not leave the output louder than the
     // microphone while the far end plays. When it does, the echo path it
-    // learnt is gone (headphones plugged in, microphone muted) or the filter
-    // ran away; either way its estimate is far-end audio that must not reach
-    // the output. A few blocks in a row rule out the end of a phrase, where
-    // the microphone falls silent while the filter still models the tail.
-    if (referencePresent && errorEnergy > kDivergence * micEnergy + 1e-9f)
-        ++runawayBlocks_;
-    else
-        runawayBlocks_ = 0;
-    if (runawayBlocks_ >= kRunawayBlocks) {
-        runawayBlocks_ = 0;
+    // learnt is gone (headphones plugged in, microphone muted) or has changed
+    // (the laptop was moved): its estimate is far-end audio that must not
+    // reach the output, and the filters cannot unlearn it in time (the
+    // background forgets a path only at about step/partitions per block, and
+    // at the small step a mismatched estimate's low coherence gives), so both
+    // start afresh, unless the foreground has just changed (see below).
+    // Smoothing over a few blocks rules out the end of a phrase, where the
+    // microphone falls silent while the filter still models the tail.
+    if (referencePresent) {
+        outputSmooth_ = kMismatchKeep * outputSmooth_ + (1.0f - kMismatchKeep) * errorEnergy;
+        micSmooth_ = kMismatchKeep * micSmooth_ + (1.0f - kMismatchKeep) * micEnergy;
+    }
+    const bool mismatched = referencePresent && outputSmooth_ > kMismatch * micSmooth_ + 1e-9f;
+    if (mismatched && fallbackAge_ >= 0) {
+        // Soon after the foreground changed: the new one is to blame, not
+        // the room. Both filters go back to the one that stood before.
+        outputSmooth_ = micSmooth_ = 0.0f;
+        fallbackAge_ = -1;
+        copyFilter(pRe_, pIm_, fRe_, fIm_);
+        copyFilter(pRe_, pIm_, wRe_, wIm_);
+        copyFilter(pRe_, pIm_, cRe_, cIm_);
+        choice_.resume();
+        ++fallbacks_;
+    } else if (mismatched) {
+        outputSmooth_ = micSmooth_ = 0.0f;
+        // As from a fresh start, the filters learn from the newest reference
+        // block on: older ones would only dilute the first steps.
+        for (int r = 0; r < partitions_; ++r) {
+            if (r == head_) continue;
+            std::fill_n(row(refRe_, r), kBins, 0.0f);
+            std::fill_n(row(refIm_, r), kBins, 0.0f);
+        }
+        const float* xr = row(refRe_, head_);
+        const float* xi = row(refIm_, head_);
+        for (size_t k = 0; k < kBins; ++k) power_[k] = xr[k] * xr[k] + xi[k] * xi[k];
         std::fill(wRe_.begin(), wRe_.end(), 0.0f);
         std::fill(wIm_.begin(), wIm_.end(), 0.0f);
-        std::fill(echoBlock_.begin(), echoBlock_.end(), 0.0f);
+        std::fill(fRe_.begin(), fRe_.end(), 0.0f);
+        std::fill(fIm_.begin(), fIm_.end(), 0.0f);
+        std::fill(cRe_.begin(), cRe_.end(), 0.0f);
+        std::fill(cIm_.begin(), cIm_.end(), 0.0f);
+        choice_.restart();
+        echoBlock_.fill(0.0f);
         errorBlock_ = micBlock_;
-        micEcho = 0.0f;
-        echoEnergy = 0.0f;
+        residualBlock_ = micBlock_;
+        crossfade = false;
+        backMicEcho = 0.0f;
+        backEchoEnergy = echoEnergy = 0.0f;
         errorEnergy = micEnergy;
         coherence_ = 0.0f;
     }
 
-    // Adapt while a reference plays.
+    ++stableBlocks_;
+    if (fallbackAge_ >= 0 && ++fallbackAge_ > kFallbackBlocks) fallbackAge_ = -1;
+
+    // The background adapts while a reference plays.
     if (referencePresent) {
-        if (micEnergy > 1e-12f && echoEnergy > 1e-12f) {
-            const float c = std::min(micEcho * micEcho / (micEnergy * echoEnergy + 1e-12f), 1.0f);
+        if (micEnergy > 1e-12f && backEchoEnergy > 1e-12f) {
+            const float c = std::min(backMicEcho * backMicEcho / (micEnergy * backEchoEnergy + 1e-12f), 1.0f);
             coherence_ = 0.1f * c + 0.9f * coherence_;
         }
-        // The normalised step treats the whole error as echo of the
-        // reference. When the microphone carries far more than any plausible
-        // echo of it (someone talks while the far end fades out), a full step
-        // fits the filter to the talker and blows it up, so it shrinks.
-        const float plausibleEcho = kEchoHeadroom * refEnergy;
-        const float trust = micEnergy > plausibleEcho ? plausibleEcho / micEnergy : 1.0f;
-        adapt(trust * (kMuMin + (kMuMax - kMuMin) * coherence_));
+        adapt(kMuMin + (kMuMax - kMuMin) * coherence_);
     }
     ++blockCounter_;
 
-    // Residual-echo gain: falls fast, rises slowly.
+    // Residual-echo gain: falls fast, rises slowly. The echo against the
+    // residual is taken from whichever filter sees more of it: while the
+    // foreground still trails the background, its own estimate would
+    // understate the echo left in the output.
     float g = 1.0f;
-    if (leak_ > 0.0f && echoEnergy > 1e-9f)
-        g = std::sqrt(std::max(1.0f - leak_ * echoEnergy / (errorEnergy + 1e-12f), floorGain_ * floorGain_));
+    const float ratio = std::max(echoEnergy / (errorEnergy + 1e-12f), backEchoEnergy / (backError + 1e-12f));
+    if (leak_ > 0.0f && std::max(echoEnergy, backEchoEnergy) > 1e-9f)
+        g = std::sqrt(std::max(1.0f - leak_ * ratio, floorGain_ * floorGain_));
     const float g0 = gain_;
     gain_ = g < g0 ? 0.6f * g + 0.4f * g0 : 0.15f * g + 0.85f * g0;
 
@@ -198,7 +240,10 @@ void EchoCanceller::processBlock() {
     float outputEnergy = 0.0f;
     const float step = gain_ - g0;
     for (int i = 0; i < kB; ++i) {
-        const float out = errorBlock_[static_cast<size_t>(i)] * (g0 + step * static_cast<float>(i + 1) / static_cast<float>(kB));
+        const auto n = static_cast<size_t>(i);
+        float e = residualBlock_[n];
+        if (crossfade) e += static_cast<float>(i + 1) / static_cast<float>(kB) * (micBlock_[n] - candidateEcho_[n] - e);
+        const float out = e * (g0 + step * static_cast<float>(i + 1) / static_cast<float>(kB));
         fifo_[static_cast<size_t>(fifoWrite_)] = out;
         fifoWrite_ = (fifoWrite_ + 1) & (kN - 1);
         outputEnergy += out * out;
@@ -213,85 +258,6 @@ void EchoCanceller::processBlock() {
         reduction_ = 0.95f * reduction_ + 0.05f * r;
         if (status_) status_->setReduction(reduction_);
     }
-}
-
-void EchoCanceller::adapt(float mu) {
-    float* re = re_.data();
-    float* im = im_.data();
-
-    // Error spectrum, zero-padded in front (overlap-save).
-    std::fill(re, re + kB, 0.0f);
-    std::copy(errorBlock_.begin(), errorBlock_.end(), re + kB);
-    std::fill(im, im + kN, 0.0f);
-    fft_.forward(re, im);
-
-    // Normalised step per bin.
-    float total = 0.0f;
-    for (int k = 0; k < kBins; ++k) total += power_[static_cast<size_t>(k)];
-    const float delta = 0.001f * total / static_cast<float>(kBins) + 1e-9f;
-    for (int k = 0; k < kBins; ++k) {
-        const float scale = mu / (delta + power_[static_cast<size_t>(k)]);
-        accRe_[static_cast<size_t>(k)] = re[k] * scale;
-        accIm_[static_cast<size_t>(k)] = im[k] * scale;
-    }
-
-    // Gradient step on every partition with its own reference spectrum.
-    for (int j = 0; j < partitions_; ++j) {
-        const int r = wrapIndex(head_ - j, partitions_);
-        const float* xr = row(refRe_, r);
-        const float* xi = row(refIm_, r);
-        float* wr = row(wRe_, j);
-        float* wi = row(wIm_, j);
-        const float* gRe = accRe_.data();
-        const float* gIm = accIm_.data();
-        int k = 0;
-        for (; k + 4 <= kBins; k += 4) {
-            const F4 a = load(xr + k), b = load(xi + k), gr = load(gRe + k), gi = load(gIm + k);
-            store(wr + k, load(wr + k) + (a * gr + b * gi));
-            store(wi + k, load(wi + k) + (a * gi - b * gr));
-        }
-        for (; k < kBins; ++k) {
-            wr[k] += xr[k] * gRe[k] + xi[k] * gIm[k];
-            wi[k] += xr[k] * gIm[k] - xi[k] * gRe[k];
-        }
-    }
-
-    // One partition per block is pulled back to 256 real taps.
-    constrainPartition(blockCounter_ % partitions_);
-}
-
-void EchoCanceller::constrainPartition(int p) {
-    float* re = re_.data();
-    float* im = im_.data();
-    expandSpectrum(row(wRe_, p), row(wIm_, p));
-    fft_.inverse(re, im);
-    std::fill(re + kB, re + kN, 0.0f);
-    std::fill(im, im + kN, 0.0f);
-    fft_.forward(re, im);
-    std::copy(re, re + kBins, row(wRe_, p));
-    std::copy(im, im + kBins, row(wIm_, p));
-}
-
-std::vector<float> EchoCanceller::impulseResponse() const {
-    std::vector<float> taps(static_cast<size_t>(partitions_) * kB);
-    std::vector<float> re(kN), im(kN);
-    for (int p = 0; p < partitions_; ++p) {
-        const float* sRe = wRe_.data() + static_cast<size_t>(p) * kBins;
-        const float* sIm = wIm_.data() + static_cast<size_t>(p) * kBins;
-        for (int k = 0; k < kBins; ++k) {
-            re[static_cast<size_t>(k)] = sRe[k];
-            im[static_cast<size_t>(k)] = sIm[k];
-        }
-        im[0] = 0.0f;
-        im[kBins - 1] = 0.0f;
-        for (int k = 1; k < kBins - 1; ++k) {
-            re[static_cast<size_t>(kN - k)] = sRe[k];
-            im[static_cast<size_t>(kN - k)] = -sIm[k];
-        }
-        fft_.inverse(re.data(), im.data());
-        std::copy_n(re.begin(), kB, taps.begin() + static_cast<std::ptrdiff_t>(p) * kB);
-    }
-    return taps;
 }
 
 }  // namespace ostrel

@@ -1,13 +1,21 @@
 // Acoustic echo canceller: a partitioned-block frequency-domain adaptive
 // filter (overlap-save, 256-frame blocks, 512-point transforms, about 256 ms
 // of echo path) whose step follows the coherence between microphone and echo
-// estimate, followed by a residual-echo gain. The output is mono on every
+// estimate, followed by a residual-echo gain. The adaptive filter learns in
+// the background; the output comes from a foreground filter that takes a
+// snapshot of the background only after the snapshot, held still for a short
+// trial, has clearly left less residual (ForegroundChoice), and the
+// background is put back to the foreground when it drifts off (double talk),
+// so that learning cannot make the output worse than what worked. An output
+// louder than the microphone brings back the previous foreground or, when
+// none is recent, starts both filters afresh. The output is mono on every
 // channel and lags the input by 255 frames. Reports the reference level and
 // the smoothed echo reduction (dB) to the card's EchoStatus once per block.
 #pragma once
 
 #include "Ostrel/dsp/DSPProcessor.hpp"
 #include "Ostrel/dsp/filters/FFT.hpp"
+#include "Ostrel/dsp/filters/ForegroundChoice.hpp"
 #include "Ostrel/live/EchoStatus.hpp"
 
 #include <array>
@@ -23,12 +31,17 @@ public:
     static constexpr int kLatency = kB - 1;
     static constexpr float kMuMin = 0.12f;
     static constexpr float kMuMax = 0.7f;
-    // Echo paths up to this energy gain (+6 dB) adapt at the full step.
-    static constexpr float kEchoHeadroom = 4.0f;
-    // An output more than this energy ratio (+9 dB) above the microphone
-    // means the filter no longer matches the room: it is cleared.
-    static constexpr float kDivergence = 8.0f;
-    static constexpr int kRunawayBlocks = 4;
+    // An output above the microphone by this energy ratio (+1.8 dB),
+    // smoothed over a few blocks, means the filters no longer match the room:
+    // both are cleared (but see kFallbackBlocks).
+    static constexpr float kMismatch = 1.5f;
+    static constexpr float kMismatchKeep = 0.8f;
+    // A foreground that stood this many blocks (0.26 s at 48 kHz) is kept
+    // when a candidate replaces it; an output above the microphone within the
+    // following kFallbackBlocks (1 s at 48 kHz) brings it back instead of a
+    // fresh start.
+    static constexpr int kStableBlocks = 48;
+    static constexpr int kFallbackBlocks = 188;
 
     // main thread; allocates every buffer.
     EchoCanceller(EchoStatusRef status, double strength, double sampleRate);
@@ -50,14 +63,31 @@ public:
     float reduction() const { return reduction_; }
     int blockCounter() const { return blockCounter_; }
     int head() const { return head_; }
-    // main thread, while nothing processes; allocates. The adapted filter as
-    // an impulse response of partitions·256 taps.
-    std::vector<float> impulseResponse() const;
+    // Blocks in which the foreground took the background's coefficients, and
+    // in which the background was reset from the foreground.
+    int foregroundUpdates() const { return foregroundUpdates_; }
+    int backgroundResets() const { return backgroundResets_; }
+    // Blocks in which both filters went back to the last foreground that
+    // had stood.
+    int fallbacks() const { return fallbacks_; }
+    // main thread, while nothing processes; allocates. The foreground filter
+    // (the one the output comes from) and the background filter as impulse
+    // responses of partitions·256 taps.
+    std::vector<float> impulseResponse() const { return responseOf(fRe_, fIm_); }
+    std::vector<float> backgroundResponse() const { return responseOf(wRe_, wIm_); }
 
 private:
     template <bool HasReference>
     void run(float* main, const float* reference, int frames, int channels);
     void processBlock();
+    // Echo estimates of the background (into backEcho_, with the reference
+    // power per bin into power_), the candidate (candidateEcho_) and the
+    // foreground (echoBlock_) for the newest reference block.
+    void estimateEchoes();
+    void echoFromSpectrum(const float* sRe, const float* sIm, float* y);
+    void copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
+                    std::vector<float>& toIm);
+    std::vector<float> responseOf(const std::vector<float>& sRe, const std::vector<float>& sIm) const;
     void adapt(float mu);
     void constrainPartition(int p);
     void expandSpectrum(const float* sRe, const float* sIm);
@@ -76,15 +106,25 @@ private:
     std::array<float, kB> refPrevious_{};
     std::array<float, kB> errorBlock_{};
     std::array<float, kB> echoBlock_{};
+    std::array<float, kB> backEcho_{};
+    std::array<float, kB> candidateEcho_{};
+    std::array<float, kB> residualBlock_{};
     std::array<float, kN> fifo_{};
     int filled_ = 0;
     int fifoRead_ = 0;
     int fifoWrite_ = kB - 1;
 
     std::vector<float> refRe_, refIm_;
-    std::vector<float> wRe_, wIm_;
+    std::vector<float> wRe_, wIm_;  // background, learning
+    std::vector<float> cRe_, cIm_;  // candidate, on trial
+    std::vector<float> pRe_, pIm_;  // the foreground that stood before the latest
+    std::vector<float> fRe_, fIm_;  // foreground, making the output
     std::array<float, kBins> accRe_{};
     std::array<float, kBins> accIm_{};
+    std::array<float, kBins> candRe_{};
+    std::array<float, kBins> candIm_{};
+    std::array<float, kBins> foreRe_{};
+    std::array<float, kBins> foreIm_{};
     std::array<float, kBins> power_{};
     std::array<float, kN> re_{};
     std::array<float, kN> im_{};
@@ -94,7 +134,14 @@ private:
     float coherence_ = 0.0f;
     float gain_ = 1.0f;
     float reduction_ = 0.0f;
-    int runawayBlocks_ = 0;
+    float outputSmooth_ = 0.0f;
+    float micSmooth_ = 0.0f;
+    ForegroundChoice choice_;
+    int foregroundUpdates_ = 0;
+    int backgroundResets_ = 0;
+    int fallbacks_ = 0;
+    int stableBlocks_ = 0;
+    int fallbackAge_ = -1;  // blocks since pRe_/pIm_ were kept; -1: none to fall back on
 };
 
 }  // namespace ostrel

@@ -8,22 +8,22 @@
 namespace ostrel {
 
 HighPassProcessor::HighPassProcessor(double frequencyHz, int channels, double sampleRate, LiveParamsRef live)
-    : filters_(static_cast<size_t>(2 * std::max(channels, 1)), Biquad::highPass(frequencyHz, sampleRate, kQ)),
+    : filters_(static_cast<size_t>(2 * std::max(channels, 1)), PreciseBiquad::highPass(frequencyHz, sampleRate, kQ)),
       sampleRate_(sampleRate),
       live_(std::move(live)) {}
 
 void HighPassProcessor::process(float* buffer, int frames, int channels) {
     std::array<float, LiveParams::kValueCount> v;
     if (live_.poll(v)) {
-        const Biquad design = Biquad::highPass(v[0], sampleRate_, kQ);
-        for (Biquad& b : filters_) b.setCoefficients(design);
+        const PreciseBiquad design = PreciseBiquad::highPass(v[0], sampleRate_, kQ);
+        for (PreciseBiquad& b : filters_) b.setCoefficients(design);
     }
 
     const int processed = std::min(static_cast<int>(filters_.size() / 2), channels);
     for (int c = 0; c < processed; ++c) {
         // Channel by channel: the two sections stay in registers for the block.
-        Biquad first = filters_[static_cast<size_t>(2 * c)];
-        Biquad second = filters_[static_cast<size_t>(2 * c + 1)];
+        PreciseBiquad first = filters_[static_cast<size_t>(2 * c)];
+        PreciseBiquad second = filters_[static_cast<size_t>(2 * c + 1)];
         float* s = buffer + c;
         for (int f = 0; f < frames; ++f, s += channels) {
             *s = second.process(first.process(analysisSample(*s)));

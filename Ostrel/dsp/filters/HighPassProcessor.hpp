@@ -1,6 +1,8 @@
 // Rumble filter: per channel two identical second-order high-pass sections
-// in series (Butterworth-shaped, 24 dB per octave below the corner). No
-// latency. Live value 0: the corner frequency in Hz.
+// in series (Butterworth-shaped, 24 dB per octave below the corner), with
+// coefficients and memories in double precision so that an 80 Hz corner
+// stays stable at any device rate. No latency. Live value 0: the corner
+// frequency in Hz.
 #pragma once
 
 #include "Ostrel/dsp/DSPProcessor.hpp"
@@ -24,12 +26,12 @@ public:
     // memories for good).
     void process(float* buffer, int frames, int channels) override;
 
-    const std::vector<Biquad>& filters() const { return filters_; }
+    const std::vector<PreciseBiquad>& filters() const { return filters_; }
     double sampleRate() const { return sampleRate_; }
     uint32_t seen() const { return live_.seen(); }
 
 private:
-    std::vector<Biquad> filters_;
+    std::vector<PreciseBiquad> filters_;
     double sampleRate_;
     LiveReader live_;
 };

@@ -247,6 +247,23 @@ const ApplyCase kApplyCases[] = {
          EXPECT_FALSE(wrong->feeds);
          EXPECT_TRUE(r.endpoint("Headset")->taps.empty()) << "a source without input gets no tap";
      }},
+    {"an output card on a device without outputs warns and renders nothing there",
+     [](EngineRig& r) {
+         r.card(deviceCard("Mic", NodeDirection::input, "mic"));
+         r.card(deviceCard("Deaf", NodeDirection::output, "mic2"));
+         r.card(deviceCard("Speakers", NodeDirection::output, "spk"));
+         cable(r.graph, r["Mic"], r["Deaf"]);
+         cable(r.graph, r["Mic"], r["Speakers"]);
+     },
+     nullptr,
+     [](EngineRig& r, const Endpoints&, const Status& first, const Status&) {
+         EXPECT_EQ(first.warnings, std::vector<Warning>{Warning::noOutput("Deaf")});
+         const auto deaf = r.endpoint("Deaf");
+         ASSERT_TRUE(deaf);
+         EXPECT_FALSE(deaf->isSource || deaf->isSink);
+         EXPECT_TRUE(deaf->taps.empty());
+         EXPECT_EQ(r.endpoint("Mic")->feeds->assignments().size(), 1u) << "only the speakers are fed";
+     }},
     {"an output removed from the graph is pruned from its kept source",
      [](EngineRig& r) {
          micGainSpeakers(r);
@@ -343,6 +360,36 @@ TEST(ApplyControls, ControlsKeepTheirIdentityAcrossApplies) {
     EXPECT_FALSE(r.engine->effectControls().count(r["Fx"]));
     EXPECT_FALSE(r.engine->meters().count(r["Fx"]));
     EXPECT_EQ(r.engine->liveParamsKind().size(), 1u);
+}
+
+// A live switch writes the effect bits at once; the apply that follows with
+// the same bits in the graph leaves the control alone, so whatever reached
+// the control since (here a direct toggle of one bit) stays. Bits that differ
+// from the last written ones are written.
+TEST(ApplyControls, AnApplyDoesNotWriteEffectsALiveSwitchAlreadyWrote) {
+    EngineRig r;
+    standardDevices(r);
+    r.card(deviceCard("Mic", NodeDirection::input, "mic"));
+    r.card(processorCard("Fx", ProcessorSettings::Effects{EffectSet::echo}));
+    r.card(deviceCard("Speakers", NodeDirection::output, "spk"));
+    cable(r.graph, r["Mic"], r["Fx"]);
+    cable(r.graph, r["Fx"], r["Speakers"]);
+    r.engine->apply(r.graph);
+    const auto fx = r.engine->effectControls().at(r["Fx"]);
+
+    const EffectSet switched{EffectSet::echo, EffectSet::robot};
+    r.engine->setEffects(switched, r["Fx"]);
+    EXPECT_EQ(fx->effects(), switched);
+    r.graph.updateNode(r["Fx"], [&](AudioNode& n) { n.processor = ProcessorSettings::Effects{switched}; });
+    fx->set(EffectSet::echo, false);
+    r.engine->apply(r.graph);
+    EXPECT_EQ(fx->effects(), EffectSet{EffectSet::robot}) << "written again by the apply";
+    EXPECT_EQ(r.engine->effectApplied().at(r["Fx"]), switched);
+
+    r.graph.updateNode(r["Fx"], [](AudioNode& n) { n.processor = ProcessorSettings::Effects{EffectSet::echo}; });
+    r.engine->apply(r.graph);
+    EXPECT_EQ(fx->effects(), EffectSet{EffectSet::echo});
+    EXPECT_EQ(r.engine->effectApplied().at(r["Fx"]), EffectSet{EffectSet::echo});
 }
 
 TEST(ApplyControls, LiveSettersAndPolls) {

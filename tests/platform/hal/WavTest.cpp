@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <string>
 
 #include "platform/hal/SignalSource.hpp"
 #include "platform/hal/SimulatedSystem.hpp"
@@ -105,6 +107,102 @@ TEST(WavFile, RefusesWhatItCannotRead) {
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_FALSE(writeWavFile("/dev/full", WavData{1, 48000, std::vector<float>(4096, 0.5f)}))
             << "a full disk is a failure, not a written file";
+    }
+}
+
+TEST(WavFile, RefusesSampleRatesOutsideTheUsualRangeWithAReason) {
+    TempFolder scratch;
+    struct Case {
+        std::uint32_t rate;
+        bool read;
+    };
+    const Case cases[] = {{0, false},    {999, false},     {1000, true},      {44100, true},
+                          {768000, true}, {768001, false}, {4000000000u, false}};
+    for (const auto& c : cases) {
+        const auto path = scratch.path() / ("rate" + std::to_string(c.rate) + ".wav");
+        ASSERT_TRUE(writeWavFile(path, WavData{1, c.rate, {0.25f, -0.25f}}));
+        std::string why;
+        const auto data = readWavFile(path, &why);
+        EXPECT_EQ(data.has_value(), c.read) << c.rate;
+        if (c.read) {
+            EXPECT_EQ(data->sampleRate, c.rate);
+        } else {
+            EXPECT_NE(why.find(std::to_string(c.rate) + " Hz outside 1000 to 768000 Hz"), std::string::npos) << why;
+            std::string sourceWhy;
+            EXPECT_EQ(makeWavFileSource(path, &sourceWhy), nullptr);
+            EXPECT_EQ(sourceWhy, why);
+        }
+    }
+    std::string why;
+    EXPECT_FALSE(readWavFile(scratch.path() / "missing.wav", &why).has_value());
+    EXPECT_NE(why.find("cannot be opened"), std::string::npos) << why;
+}
+
+TEST(WavFile, FloatSamplesAreFiniteAndWithinFullScale) {
+    TempFolder scratch;
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> written = {0.5f, std::nanf(""), inf, -inf, 1.5f, -2.0f, 1.0f, -1.0f, 1e30f, -0.75f};
+    const std::vector<float> read = {0.5f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -0.75f};
+    const auto path = scratch.path() / "wild.wav";
+    ASSERT_TRUE(writeWavFile(path, WavData{2, 48000, written}));
+    const auto data = readWavFile(path);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->samples, read);
+}
+
+// Zero crossings going up per second of a mono signal at `rate`.
+double frequencyOf(const std::vector<float>& x, double rate) {
+    int ups = 0;
+    for (std::size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f) ++ups;
+    return double(ups) * rate / double(x.size());
+}
+
+// A 24 kHz file of a 1 kHz tone on a 48 kHz device plays at 1 kHz, not
+// 2 kHz; after the device switches to 96 kHz it still does.
+TEST(WavFile, AFileAtAnotherRatePlaysAtItsOwnSpeed) {
+    TempFolder scratch;
+    WavData tone{2, 24000, {}};
+    for (int i = 0; i < 24000; ++i) {
+        const float v = 0.5f * float(std::sin(2.0 * M_PI * 1000.0 * i / 24000.0));
+        tone.samples.push_back(v);
+        tone.samples.push_back(-v);
+    }
+    ASSERT_TRUE(writeWavFile(scratch.path() / "tone.wav", tone));
+
+    SimulatedSystem sim(manualOptions());
+    SimulatedDeviceSpec spec;
+    spec.uid = "d";
+    spec.inputStreams = {2};
+    spec.outputStreams = {2};
+    spec.sampleRate = 48000;
+    spec.bufferFrames = 480;
+    const ObjectID device = sim.addDevice(spec);
+    sim.setInputSource(device, makeWavFileSource(scratch.path() / "tone.wav"));
+    IOProcID proc = 0;
+    sim.createIOProc(device, [](const IOTimeStamp&, const AudioBufferList& in, AudioBufferList& out) {
+        std::copy_n(in.buffers[0].data, in.buffers[0].byteSize / 4, out.buffers[0].data);
+    }, proc);
+    sim.startDevice(device, proc);
+
+    for (double rate : {48000.0, 96000.0}) {
+        SCOPED_TRACE(rate);
+        sim.setNominalSampleRate(device, rate);
+        sim.captureOutput(device, 2 * 48000);
+        const int cycles = int(rate / 480);  // one second
+        sim.step(device, cycles);
+        const auto out = sim.takeCapturedOutput(device);
+        ASSERT_EQ(out.size(), std::size_t(cycles) * 480 * 2);
+        std::vector<float> left, right;
+        for (std::size_t f = 0; f < out.size() / 2; ++f) {
+            left.push_back(out[2 * f]);
+            right.push_back(out[2 * f + 1]);
+        }
+        EXPECT_NEAR(frequencyOf(left, rate), 1000.0, 2.0);
+        EXPECT_NEAR(frequencyOf(right, rate), 1000.0, 2.0);
+        float peak = 0.0f;
+        for (std::size_t f = 480; f < left.size(); ++f) peak = std::max(peak, std::fabs(left[f]));
+        EXPECT_NEAR(peak, 0.5f, 0.02f);
     }
 }
 

@@ -85,6 +85,7 @@ struct RoomRun {
     std::vector<float> reductionBySecond;
     std::vector<float> referenceBySecond;
     std::vector<float> taps;
+    std::vector<float> backgroundTaps;
     filters_test::EchoPath path;
 };
 
@@ -123,6 +124,7 @@ RoomRun runRoom(double strength, double rate, const filters_test::EchoPath& path
         run.erleBySecond.push_back(dB(power(echo, from - 255, to - 255) / power(mic, from, to)));
     }
     run.taps = aec.impulseResponse();
+    run.backgroundTaps = aec.backgroundResponse();
     return run;
 }
 
@@ -191,7 +193,9 @@ TEST(EchoCanceller, NearEndSpeechSurvives) {
     const auto path = filters_test::roomPath(96, 9600, 40, 0.5f, 6);
     // Near-end noise 10 dB below the far end: the output keeps it while
     // the echo goes; the output cannot fall much below the near-end level.
+    // Both the learning filter and the output's filter find the path.
     const RoomRun run = runRoom(0.0, kRate, path, 8, 0.03f);
+    EXPECT_LT(misalignmentDB(run.backgroundTaps, path.taps()), -10.0);
     EXPECT_LT(misalignmentDB(run.taps, path.taps()), -10.0);
     EXPECT_GT(run.erleBySecond.back(), 0.0);
 }

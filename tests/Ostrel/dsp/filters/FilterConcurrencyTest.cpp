@@ -66,7 +66,7 @@ TEST(FilterConcurrency, HighPassRetunedWhileRunning) {
     const float last[] = {250.0f};
     live->update(last);
     p.process(nullptr, 0, kChannels);
-    EXPECT_EQ(p.filters()[0].b0, ostrel::Biquad::highPass(250.0, 48000.0, 0.7071).b0);
+    EXPECT_EQ(p.filters()[0].b0, ostrel::PreciseBiquad::highPass(250.0, 48000.0, 0.7071).b0);
 }
 
 TEST(FilterConcurrency, GateRetunedWhileRunning) {

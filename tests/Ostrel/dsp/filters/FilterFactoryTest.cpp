@@ -29,7 +29,7 @@ TEST(FilterFactory, HighPassFromSettings) {
     auto* hp = dynamic_cast<ostrel::HighPassProcessor*>(p.get());
     ASSERT_NE(hp, nullptr);
     EXPECT_EQ(hp->filters().size(), 4u);
-    EXPECT_EQ(hp->filters()[3].b1, ostrel::Biquad::highPass(120, 44100.0, 0.7071).b1);
+    EXPECT_EQ(hp->filters()[3].b1, ostrel::PreciseBiquad::highPass(120, 44100.0, 0.7071).b1);
     EXPECT_EQ(hp->sampleRate(), 44100.0);
     EXPECT_EQ(hp->seen(), live->version());
     EXPECT_EQ(dynamic_cast<ostrel::HighPassProcessor*>(ostrel::makeProcessor(settings, 0, 48000.0).get())->filters().size(), 2u);

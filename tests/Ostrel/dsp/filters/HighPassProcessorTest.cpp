@@ -24,7 +24,8 @@ using ostrel::HighPassProcessor;
 constexpr double kRate = 48000.0;
 
 // |H(e^jw)| of a section's stored coefficients.
-double magnitude(const Biquad& b, double frequencyHz, double sampleRate) {
+template <class T>
+double magnitude(const ostrel::BasicBiquad<T>& b, double frequencyHz, double sampleRate) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * frequencyHz / sampleRate);
     const std::complex<double> z2 = z1 * z1;
     const double b0 = b.b0, b1 = b.b1, b2 = b.b2, a1 = b.a1, a2 = b.a2;
@@ -107,12 +108,32 @@ TEST(HighPassProcessor, ResponseAtAndAroundTheCorner) {
     EXPECT_NEAR(measuredGainDB(p, corner, kRate), -6.02, 0.05);
 }
 
+// From telephone rates to far beyond any device: an 80 Hz corner stays
+// stable, passes a tone well above it at unit gain and holds a loud noise
+// burst within a little of its own peak (float coefficients turned a 0.3
+// input into peaks of 742 at 10 MHz).
+TEST(HighPassProcessor, StaysBoundedFromTelephoneRatesToTenMegahertz) {
+    for (double rate : {8000.0, 44100.0, 48000.0, 192000.0, 768000.0, 1e6, 3e6, 1e7}) {
+        SCOPED_TRACE(rate);
+        HighPassProcessor p(80.0, 1, rate);
+        const size_t frames = static_cast<size_t>(rate / 4);  // a quarter second
+        auto x = filters_test::whiteNoise(frames, 0.1f, 31);
+        for (float& v : x) v = std::clamp(v, -0.3f, 0.3f);
+        for (size_t at = 0; at < frames; at += 4096) p.process(x.data() + at, static_cast<int>(std::min<size_t>(4096, frames - at)), 1);
+        float peak = 0.0f;
+        for (float v : x) peak = std::max(peak, std::fabs(v));
+        EXPECT_LT(peak, 0.6f);
+        EXPECT_NEAR(magnitude(p.filters()[0], 2000.0, rate), 1.0, 1e-3);
+        EXPECT_NEAR(magnitude(p.filters()[0], 0.0, rate), 0.0, 1e-6);
+    }
+}
+
 TEST(HighPassProcessor, SectionsPerChannel) {
     for (int channels : {-1, 0, 1, 2, 6}) {
         HighPassProcessor p(80.0, channels, 44100.0);
         EXPECT_EQ(p.filters().size(), static_cast<size_t>(2 * std::max(channels, 1)));
-        const Biquad want = Biquad::highPass(80.0, 44100.0, 0.7071);
-        for (const Biquad& b : p.filters()) {
+        const auto want = ostrel::PreciseBiquad::highPass(80.0, 44100.0, 0.7071);
+        for (const auto& b : p.filters()) {
             EXPECT_EQ(b.b0, want.b0);
             EXPECT_EQ(b.a2, want.a2);
         }
@@ -167,7 +188,7 @@ TEST(HighPassProcessor, LiveRetuneKeepsTheMemories) {
     live->update(next);
     p.process(y.data() + kSwitch, kFrames - kSwitch, 1);
     EXPECT_EQ(p.seen(), live->version());
-    EXPECT_EQ(p.filters()[0].b0, Biquad::highPass(120.0, kRate, 0.7071).b0);
+    EXPECT_EQ(p.filters()[0].b0, ostrel::PreciseBiquad::highPass(120.0, kRate, 0.7071).b0);
     HighPassProcessor at80(80.0, 1, kRate), at120(120.0, 1, kRate);
     auto y80 = x, y120 = x;
     at80.process(y80.data(), kFrames, 1);
@@ -187,19 +208,19 @@ TEST(HighPassProcessor, LiveRetuneKeepsTheMemories) {
         }
     }
     // A zero-frame call still picks up a change, and leaves every memory as it was.
-    const std::vector<Biquad> before = p.filters();
+    const std::vector<ostrel::PreciseBiquad> before = p.filters();
     const float third[] = {300.0f};
     live->update(third);
     p.process(nullptr, 0, 1);
     for (size_t i = 0; i < before.size(); ++i) {
-        const Biquad& b = p.filters()[i];
-        EXPECT_EQ(b.a1, Biquad::highPass(300.0, kRate, 0.7071).a1);
+        const auto& b = p.filters()[i];
+        EXPECT_EQ(b.a1, ostrel::PreciseBiquad::highPass(300.0, kRate, 0.7071).a1);
         EXPECT_NE(b.a1, before[i].a1);
         EXPECT_EQ(b.x1, before[i].x1);
         EXPECT_EQ(b.x2, before[i].x2);
         EXPECT_EQ(b.y1, before[i].y1);
         EXPECT_EQ(b.y2, before[i].y2);
-        EXPECT_NE(b.y1, 0.0f);
+        EXPECT_NE(b.y1, 0.0);
     }
 }
 
