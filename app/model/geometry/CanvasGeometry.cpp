@@ -1,0 +1,103 @@
+#include "app/model/geometry/CanvasGeometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velorin::geometry {
+
+double roundHalfAway(double v) noexcept { return std::round(v); }
+
+double snapToGrid(double v) noexcept { return roundHalfAway(v / gridStep) * gridStep; }
+
+Point snapToGrid(Point p) noexcept { return {snapToGrid(p.x), snapToGrid(p.y)}; }
+
+Point placeCard(Point p, bool snap) noexcept {
+    const Point clamped{std::max(p.x, 0.0), std::max(p.y, 0.0)};
+    return snap ? snapToGrid(clamped) : clamped;
+}
+
+Rect cardRect(Point position) noexcept { return Rect{position, cardSize}; }
+
+Point cardCentre(Point position) noexcept { return {position.x + cardWidth / 2, position.y + cardHeight / 2}; }
+
+// The operation order is part of the result: the stepped values (1.73,
+// 0.57, …) are those of exactly this double arithmetic.
+double zoomIn(double zoom) noexcept { return std::min(roundHalfAway(zoom * zoomStepFactor * 100) / 100, maxZoom); }
+
+double zoomOut(double zoom) noexcept { return std::max(roundHalfAway(zoom / zoomStepFactor * 100) / 100, minZoom); }
+
+double clampZoom(double zoom) noexcept {
+    if (std::isnan(zoom)) return 1.0;
+    return std::clamp(zoom, minZoom, maxZoom);
+}
+
+Size canvasPadding(Size viewport) noexcept {
+    return {std::max(roundHalfAway(viewport.width * 0.5 / gridStep) * gridStep, minimumPadding.width),
+            std::max(roundHalfAway(viewport.height * 0.5 / gridStep) * gridStep, minimumPadding.height)};
+}
+
+Size canvasSize(const PositionMap& positions, const FrameMap& frames, Size padding) noexcept {
+    double maxX = 0, maxY = 0;
+    for (const auto& [id, p] : positions) {
+        maxX = std::max(maxX, p.x + cardWidth);
+        maxY = std::max(maxY, p.y + cardHeight);
+    }
+    for (const auto& [id, f] : frames) {
+        maxX = std::max(maxX, f.maxX());
+        maxY = std::max(maxY, f.maxY());
+    }
+    return {maxX + padding.width, maxY + padding.height};
+}
+
+namespace {
+
+Rect standardized(const Rect& r) noexcept { return Rect{{r.minX(), r.minY()}, {r.maxX() - r.minX(), r.maxY() - r.minY()}}; }
+
+}  // namespace
+
+Rect contentBounds(const PositionMap& positions, const FrameMap& frames) noexcept {
+    // Starts from "nothing yet" rather than from a zero rectangle, which
+    // would pull every bounds to the origin.
+    std::optional<Rect> bounds;
+    auto add = [&](const Rect& r) { bounds = bounds ? bounds->unionWith(r) : standardized(r); };
+    for (const auto& [id, p] : positions) add(cardRect(p));
+    for (const auto& [id, f] : frames) add(f);
+    return bounds.value_or(Rect{});
+}
+
+double contentBottom(const PositionMap& positions, const FrameMap& frames) noexcept {
+    std::optional<double> bottom;
+    auto add = [&](double y) { bottom = bottom ? std::max(*bottom, y) : y; };
+    for (const auto& [id, p] : positions) add(p.y + cardHeight);
+    for (const auto& [id, f] : frames) add(f.maxY());
+    return bottom.value_or(0.0);
+}
+
+std::optional<Size> originShift(const Rect& bounds, Size padding) noexcept {
+    if (bounds == Rect{}) return std::nullopt;
+    const Size shift{gridStep * std::ceil(std::max(0.0, (padding.width - bounds.minX()) / gridStep)),
+                     gridStep * std::ceil(std::max(0.0, (padding.height - bounds.minY()) / gridStep))};
+    if (!(shift.width > 0) && !(shift.height > 0)) return std::nullopt;
+    return shift;
+}
+
+void applyShift(PositionMap& positions, FrameMap& frames, Size shift) {
+    for (auto& [id, p] : positions) p = {p.x + shift.width, p.y + shift.height};
+    for (auto& [id, f] : frames) f.origin = {f.origin.x + shift.width, f.origin.y + shift.height};
+}
+
+Rect grown(const Rect& r, double margin) noexcept {
+    const Rect s = standardized(r);
+    return Rect{{s.origin.x - margin, s.origin.y - margin}, {s.size.width + 2 * margin, s.size.height + 2 * margin}};
+}
+
+std::optional<Rect> revealRect(const Rect& bounds) noexcept {
+    if (bounds == Rect{}) return std::nullopt;
+    return grown(bounds, revealMargin);
+}
+
+bool containsHalfOpen(const Rect& r, Point p) noexcept {
+    return r.minX() <= p.x && p.x < r.maxX() && r.minY() <= p.y && p.y < r.maxY();
+}
+
+}  // namespace velorin::geometry

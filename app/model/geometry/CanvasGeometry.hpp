@@ -1,0 +1,79 @@
+#pragma once
+
+// Canvas constants and the arithmetic of zoom, grid, padding, content
+// bounds and origin shift. Everything is in unzoomed canvas points with the
+// origin at the top left; only the canvas view applies the zoom.
+
+#include <map>
+#include <optional>
+
+#include "Ostrel/model/AudioNode.hpp"
+#include "Ostrel/model/Geometry.hpp"
+
+namespace velorin::geometry {
+
+using ostrel::NodeID;
+using ostrel::Point;
+using ostrel::Rect;
+using ostrel::SectionID;
+using ostrel::Size;
+
+using PositionMap = std::map<NodeID, Point>;  // top-left corner of each card
+using FrameMap = std::map<SectionID, Rect>;
+
+inline constexpr double cardWidth = 200;
+inline constexpr double cardHeight = 76;
+inline constexpr Size cardSize{cardWidth, cardHeight};
+inline constexpr double gridStep = 20;
+
+inline constexpr double minZoom = 0.3;
+inline constexpr double maxZoom = 2.0;
+inline constexpr double zoomStepFactor = 1.2;
+
+inline constexpr Size minimumPadding{240, 200};
+inline constexpr double cableHitTolerance = 34;
+inline constexpr double revealMargin = 40;
+
+// Nearest integer, halves away from zero.
+double roundHalfAway(double v) noexcept;
+// Nearest multiple of the grid step, halves away from zero (30 → 40, 50 → 60).
+double snapToGrid(double v) noexcept;
+Point snapToGrid(Point p) noexcept;
+// Clamped to x, y ≥ 0, then snapped when `snap` is on: the rule for every
+// computed card position.
+Point placeCard(Point p, bool snap) noexcept;
+
+Rect cardRect(Point position) noexcept;
+Point cardCentre(Point position) noexcept;
+
+// Zoom commands. zoomIn has no lower and zoomOut no upper bound of their
+// own; clampZoom is for every other path that sets the zoom.
+double zoomIn(double zoom) noexcept;
+double zoomOut(double zoom) noexcept;
+double clampZoom(double zoom) noexcept;
+
+// Half the visible area on the grid, at least the minimum padding.
+Size canvasPadding(Size viewport) noexcept;
+// The content's far corner plus the padding; an empty canvas is the padding.
+Size canvasSize(const PositionMap& positions, const FrameMap& frames, Size padding) noexcept;
+// Union of every card rectangle and frame; the zero rectangle when there is
+// nothing (zero-sized frames still count once something is there).
+Rect contentBounds(const PositionMap& positions, const FrameMap& frames) noexcept;
+// Lowest card or frame edge; 0 for an empty canvas.
+double contentBottom(const PositionMap& positions, const FrameMap& frames) noexcept;
+
+// Whole grid steps that move content at least `padding` away from the top
+// and left edges; none when nothing needs to move. Content is never moved
+// back up or left.
+std::optional<Size> originShift(const Rect& bounds, Size padding) noexcept;
+// Moves every position and frame by `shift`.
+void applyShift(PositionMap& positions, FrameMap& frames, Size shift);
+
+Rect grown(const Rect& r, double margin) noexcept;
+// The rectangle the canvas scrolls into view for all content; none when empty.
+std::optional<Rect> revealRect(const Rect& bounds) noexcept;
+
+// Half-open containment: minimum edges inside, maximum edges outside.
+bool containsHalfOpen(const Rect& r, Point p) noexcept;
+
+}  // namespace velorin::geometry
