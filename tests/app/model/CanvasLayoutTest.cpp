@@ -137,9 +137,9 @@ protected:
     GraphModel& m() { return *rig.model; }
     std::vector<NodeID> ids(bool inputs, const std::optional<ostrel::MixerLayout>& layout = std::nullopt,
                             bool filter = true) {
-        std::vector<NodeID> out;
-        for (const auto& n : m().mixerNodes(inputs, layout, filter)) out.push_back(n.id);
-        return out;
+        std::vector<NodeID> result;
+        for (const auto& n : m().mixerNodes(inputs, layout, filter)) result.push_back(n.id);
+        return result;
     }
     EditingRig rig;
     NodeID micB, micA, both, out, fx;
