@@ -200,9 +200,11 @@ TEST(CardDrag, SpliceTargetIsTrackedOnlyForFreeProcessors) {
     m.moveNode(wired, {1600, 400});
     EXPECT_FALSE(m.spliceTarget()) << "a card with a cable never gets one";
     m.moveNode(card, {1600, 400});
+    m.setSelectedCable(Connection(a, b));
     const std::size_t steps = rig.steps();
     m.finishMove(card);
     EXPECT_FALSE(m.spliceTarget());
+    EXPECT_FALSE(m.selectedCable()) << "the spliced cable is gone";
     EXPECT_TRUE(m.graph().connections.count(Connection(a, card, 0)));
     EXPECT_TRUE(m.graph().connections.count(Connection(card, b, 0)));
     EXPECT_GE(rig.steps(), steps + 1);

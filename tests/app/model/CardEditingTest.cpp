@@ -168,6 +168,8 @@ TEST_F(Splice, RefusedSpliceLeavesThePatchByteIdentical) {
 
 TEST_F(Splice, NeitherNonProcessorsNorClickedProcessorsAreSpliced) {
     const auto before = cardIDs(m());
+    m().addItem(item("fx.gain"), Point{std::nan(""), 440});
+    EXPECT_EQ(cardIDs(m()), before) << "a drop point that is no number adds nothing";
     m().addItem(item("out.mic"), Point{1700, 440});
     m().addItem(item("fx.gain"), std::nullopt);
     EXPECT_EQ(m().graph().connections.size(), 1u);
