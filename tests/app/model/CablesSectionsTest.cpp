@@ -144,6 +144,7 @@ TEST_F(Cables, VolumeSliderSavesOnceAfterTwentyStepsWithoutRestart) {
     EXPECT_TRUE(rig.fileExists());
     EXPECT_EQ(rig.steps(), steps + 1);
     EXPECT_EQ(stored().gainDB, -19);
+    EXPECT_EQ(m().engine().links().at(cable())->gainDB(), -19.0f) << "each step reached the running link";
     rig.run(std::chrono::milliseconds(500));
     EXPECT_NE(m().engineReport(), EngineReport::startingText());
 }
@@ -152,6 +153,7 @@ TEST_F(Cables, MuteAndColourSaveAtOnce) {
     const std::size_t steps = rig.steps();
     m().toggleCableMute(cable());
     EXPECT_TRUE(stored().muted);
+    EXPECT_TRUE(m().engine().links().at(cable())->muted());
     m().setCableColor(cable(), 4);
     EXPECT_EQ(stored().colorIndex, 4);
     m().setCableColor(cable(), std::nullopt);

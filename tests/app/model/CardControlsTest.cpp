@@ -49,6 +49,7 @@ TEST_F(Controls, FaderDragReachesTheStripLiveAndSavesOnceAfterwards) {
     for (double db : {-1.0, -2.0, -3.0}) m().setNodeGain(mic, db);
     EXPECT_FALSE(rig.fileExists());
     EXPECT_EQ(card(mic).gainDB, -3);
+    EXPECT_EQ(m().engine().strips().at(mic)->gainDB(), -3.0f) << "the running strip has the value already";
     EXPECT_FALSE(restarted());
     EXPECT_TRUE(rig.fileExists());
     EXPECT_EQ(rig.steps(), steps + 1);
@@ -59,6 +60,7 @@ TEST_F(Controls, FaderDragReachesTheStripLiveAndSavesOnceAfterwards) {
 TEST_F(Controls, MuteSavesAtOnceWithoutRestart) {
     m().toggleNodeMute(mic);
     EXPECT_TRUE(card(mic).muted);
+    EXPECT_TRUE(m().engine().strips().at(mic)->muted());
     EXPECT_EQ(rig.steps(), steps + 1);
     EXPECT_FALSE(restarted());
 }
@@ -79,6 +81,7 @@ TEST_F(Controls, MuteSwitchMutesAllUnlessAllAreMuted) {
     m().toggleMuteSwitch(second);
     EXPECT_TRUE(card(mic).muted);
     EXPECT_TRUE(card(spk).muted) << "partly muted counts as off";
+    EXPECT_TRUE(m().engine().strips().at(spk)->muted());
     m().toggleMuteSwitch(second);
     EXPECT_FALSE(card(mic).muted);
     EXPECT_FALSE(card(spk).muted);
