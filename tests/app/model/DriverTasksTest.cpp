@@ -117,13 +117,13 @@ TEST_F(DriverTasks, OutcomesOfTheRunBecomeTheirTexts) {
     };
     const std::vector<Case> cases{
         {"installCancelled", true, {Outcome::cancelled, 126, {}}, std::nullopt},
-        {"installFailed", true, {Outcome::failed, 1, "kaputt"}, "Installation fehlgeschlagen: kaputt"},
+        {"installFailed", true, {Outcome::failed, 1, "kaputt"}, "Installation fehlgeschlagen: Der Befehl mit Administratorrechten ist fehlgeschlagen (Status 1). (kaputt)"},
         {"installNotStarted", true, {Outcome::notStarted, -1, "pkexec: No such file"},
          "Installation fehlgeschlagen: Der Befehl mit Administratorrechten konnte nicht gestartet werden. (pkexec: No "
          "such file)"},
         {"removed", false, {Outcome::succeeded, 0, {}}, "Treiber entfernt."},
         {"removalCancelled", false, {Outcome::cancelled, 126, {}}, std::nullopt},
-        {"removalFailed", false, {Outcome::failed, 1, "belegt"}, "Entfernen fehlgeschlagen: belegt"},
+        {"removalFailed", false, {Outcome::failed, 1, "belegt"}, "Entfernen fehlgeschlagen: Der Befehl mit Administratorrechten ist fehlgeschlagen (Status 1). (belegt)"},
     };
     GraphModel& m = make();
     for (const Case& c : cases) {
