@@ -1,19 +1,15 @@
 #include "app/model/DocumentFile.hpp"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "app/model/setup/FileRead.hpp"
+#include "app/model/setup/SetupTexts.hpp"
+
 namespace velorin::DocumentFile {
-namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("DocumentFile", text); }
-
-}  // namespace
-
 QString dataDirectory() {
     const QString fromEnvironment = qEnvironmentVariable("VELORIN_DATA_DIR");
     // An empty or relative value would put the document wherever the
@@ -29,17 +25,13 @@ QString documentPath() {
 }
 
 ReadResult read(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return {};
-    if (!info.isFile()) return {ReadResult::Kind::unreadable, {}, tr("keine normale Datei")};
-    if (info.size() > kMaxBytes) return {ReadResult::Kind::unreadable, {}, tr("Datei ist zu groß")};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {ReadResult::Kind::unreadable, {}, file.errorString()};
-    // Read at most one byte beyond the limit: the file may grow meanwhile.
-    QByteArray bytes = file.read(kMaxBytes + 1);
-    if (file.error() != QFileDevice::NoError) return {ReadResult::Kind::unreadable, {}, file.errorString()};
-    if (bytes.size() > kMaxBytes) return {ReadResult::Kind::unreadable, {}, tr("Datei ist zu groß")};
-    return {ReadResult::Kind::read, std::move(bytes), {}};
+    // The same bounded, non-blocking read as for setup files: a pipe or a
+    // device in the file's place can neither hang start-up nor fill memory.
+    FileReadResult file = readRegularFile(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                          std::size_t(kMaxBytes));
+    if (file.error == FileReadError::notFound) return {};
+    if (!file.ok()) return {ReadResult::Kind::unreadable, {}, fileReadErrorText(file)};
+    return {ReadResult::Kind::read, QByteArray::fromStdString(file.bytes), {}};
 }
 
 std::optional<QString> moveAside(const QString& path, const QDateTime& when) {
