@@ -1,0 +1,525 @@
+// The PipeWire system's connection to the server and its mirror of the
+// server's graph: nodes, ports and the default and settings metadata, kept
+// from registry events on the loop thread.
+
+#include <pipewire/extensions/metadata.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <regex>
+
+#include "platform/hal/SimulatedSystem.hpp"
+#include "platform/hal/pipewire/PipeWireState.hpp"
+
+namespace hal {
+
+namespace {
+
+const char* lookup(const spa_dict* props, const char* key) { return props ? spa_dict_lookup(props, key) : nullptr; }
+std::string text(const spa_dict* props, const char* key) {
+    const char* v = lookup(props, key);
+    return v ? v : "";
+}
+std::uint32_t number(const char* value) {
+    if (value == nullptr) return 0;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(value, &end, 10);
+    return end == value ? 0 : std::uint32_t(n);
+}
+
+bool isDeviceClass(const std::string& mediaClass) {
+    return mediaClass.rfind("Audio/Sink", 0) == 0 || mediaClass.rfind("Audio/Source", 0) == 0 ||
+           mediaClass.rfind("Audio/Duplex", 0) == 0;
+}
+
+// The node name inside a default entry such as {"name":"alsa_output.x"}.
+std::string nameFromJSON(const char* value) {
+    if (value == nullptr) return "";
+    static const std::regex pattern("\"name\"\\s*:\\s*\"([^\"]*)\"");
+    std::cmatch match;
+    return std::regex_search(value, match, pattern) ? match[1].str() : "";
+}
+
+PropertyAddress global(Selector s) { return {s, scope::global, kElementMain}; }
+
+void onCoreDone(void* data, std::uint32_t id, int seq) {
+    auto* impl = static_cast<PipeWireSystem::Impl*>(data);
+    if (id == PW_ID_CORE && seq == impl->pendingSync) {
+        std::lock_guard lock(impl->mu);
+        impl->syncDone = true;
+        impl->changed.notify_all();
+    }
+}
+
+void onCoreError(void* data, std::uint32_t id, int /*seq*/, int res, const char* /*message*/) {
+    auto* impl = static_cast<PipeWireSystem::Impl*>(data);
+    // The connection itself broke: tear down and try again from the loop.
+    if (id == PW_ID_CORE && res == -EPIPE) impl->scheduleRetryLocked(std::chrono::milliseconds(0));
+}
+
+const pw_core_events kCoreEvents = [] {
+    pw_core_events e{};
+    e.version = PW_VERSION_CORE_EVENTS;
+    e.done = onCoreDone;
+    e.error = onCoreError;
+    return e;
+}();
+
+void onRegistryGlobal(void* data, std::uint32_t id, std::uint32_t, const char* type, std::uint32_t,
+                      const spa_dict* props) {
+    static_cast<PipeWireSystem::Impl*>(data)->onGlobal(id, type, props);
+}
+void onRegistryRemove(void* data, std::uint32_t id) { static_cast<PipeWireSystem::Impl*>(data)->onGlobalRemove(id); }
+
+const pw_registry_events kRegistryEvents = [] {
+    pw_registry_events e{};
+    e.version = PW_VERSION_REGISTRY_EVENTS;
+    e.global = onRegistryGlobal;
+    e.global_remove = onRegistryRemove;
+    return e;
+}();
+
+int onDefaultProperty(void* data, std::uint32_t subject, const char* key, const char*, const char* value) {
+    if (subject == PW_ID_CORE) static_cast<PipeWireSystem::Impl*>(data)->onMetadata(true, key, value);
+    return 0;
+}
+int onSettingsProperty(void* data, std::uint32_t subject, const char* key, const char*, const char* value) {
+    if (subject == PW_ID_CORE) static_cast<PipeWireSystem::Impl*>(data)->onMetadata(false, key, value);
+    return 0;
+}
+const pw_metadata_events kDefaultEvents = [] {
+    pw_metadata_events e{};
+    e.version = PW_VERSION_METADATA_EVENTS;
+    e.property = onDefaultProperty;
+    return e;
+}();
+const pw_metadata_events kSettingsEvents = [] {
+    pw_metadata_events e{};
+    e.version = PW_VERSION_METADATA_EVENTS;
+    e.property = onSettingsProperty;
+    return e;
+}();
+
+void onRetry(void* data, std::uint64_t) {
+    auto* impl = static_cast<PipeWireSystem::Impl*>(data);
+    if (impl->quitting) return;
+    if (impl->core != nullptr && !impl->isConnected.load()) impl->disconnectLocked();
+    if (impl->core == nullptr && !impl->connectLocked()) impl->scheduleRetryLocked(std::chrono::seconds(1));
+}
+
+}  // namespace
+
+PipeWireSystem::Impl::Impl(PipeWireSystemOptions o) : options(std::move(o)) {
+    if (options.pluginFolder.empty()) options.pluginFolder = defaultPluginFolder();
+    worker = std::thread([this] { workerMain(); });
+    pw_init(nullptr, nullptr);
+    loop = pw_thread_loop_new("velorin-pipewire", nullptr);
+    context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
+    pw_thread_loop_lock(loop);
+    retryTimer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), onRetry, this);
+    pw_thread_loop_start(loop);
+    if (!connectLocked()) scheduleRetryLocked(std::chrono::seconds(1));
+    pw_thread_loop_unlock(loop);
+    if (core != nullptr) roundTrip(options.connectTimeout);
+    reloadPlugins();
+}
+
+PipeWireSystem::Impl::~Impl() {
+    std::vector<std::shared_ptr<ProcRecord>> all;
+    {
+        std::lock_guard lock(mu);
+        for (auto& [id, proc] : procs) all.push_back(proc);
+        procs.clear();
+    }
+    for (auto& proc : all) releaseProc(proc);
+    {
+        std::lock_guard lock(workMu);
+        workQuit = true;
+    }
+    workCv.notify_all();
+    worker.join();
+    pw_thread_loop_lock(loop);
+    quitting = true;
+    disconnectLocked();
+    pw_thread_loop_unlock(loop);
+    pw_thread_loop_stop(loop);
+    pw_context_destroy(context);
+    pw_thread_loop_destroy(loop);
+}
+
+bool PipeWireSystem::Impl::connectLocked() {
+    pw_properties* props = pw_properties_new(PW_KEY_APP_NAME, options.clientName.c_str(), nullptr);
+    core = pw_context_connect(context, props, 0);
+    if (core == nullptr) return false;
+    pw_core_add_listener(core, &coreListener, &kCoreEvents, this);
+    registry = pw_core_get_registry(core, PW_VERSION_REGISTRY, 0);
+    pw_registry_add_listener(registry, &registryListener, &kRegistryEvents, this);
+    isConnected.store(true);
+    {
+        std::lock_guard lock(mu);
+        changed.notify_all();
+    }
+    return true;
+}
+
+void PipeWireSystem::Impl::disconnectLocked() {
+    std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    {
+        std::lock_guard lock(mu);
+        // Filters and virtual devices die with the connection; their
+        // records stay as long as the caller holds the proc IDs.
+        for (auto& [id, proc] : procs) {
+            proc->running.store(false);
+            if (proc->filter != nullptr) {
+                spa_hook_remove(&proc->filterListener);
+                pw_filter_destroy(proc->filter);
+                proc->filter = nullptr;
+            }
+            proc->links.clear();
+        }
+        for (auto& [uid, record] : virtuals) record.proxy = nullptr;
+        virtuals.clear();
+        dropMirrorLocked(changes);
+        isConnected.store(false);
+        changed.notify_all();
+    }
+    if (defaultMetadata) pw_proxy_destroy(defaultMetadata);
+    if (settingsMetadata) pw_proxy_destroy(settingsMetadata);
+    defaultMetadata = settingsMetadata = nullptr;
+    if (registry) pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
+    registry = nullptr;
+    if (core) pw_core_disconnect(core);
+    core = nullptr;
+    notify(changes);
+}
+
+void PipeWireSystem::Impl::scheduleRetryLocked(std::chrono::milliseconds after) {
+    if (quitting || retryTimer == nullptr) return;
+    if (after.count() == 0) isConnected.store(false);
+    timespec value{};
+    const auto ns = std::max<std::int64_t>(1, std::chrono::nanoseconds(after).count());
+    value.tv_sec = time_t(ns / 1000000000);
+    value.tv_nsec = long(ns % 1000000000);
+    pw_loop_update_timer(pw_thread_loop_get_loop(loop), retryTimer, &value, nullptr, false);
+}
+
+bool PipeWireSystem::Impl::roundTrip(std::chrono::milliseconds timeout) {
+    pw_thread_loop_lock(loop);
+    if (core == nullptr) {
+        pw_thread_loop_unlock(loop);
+        return false;
+    }
+    {
+        std::lock_guard lock(mu);
+        syncDone = false;
+    }
+    pendingSync = pw_core_sync(core, PW_ID_CORE, 0);
+    pw_thread_loop_unlock(loop);
+    std::unique_lock lock(mu);
+    return changed.wait_for(lock, timeout, [&] { return syncDone || !isConnected.load(); }) && syncDone;
+}
+
+// --- Registry ----------------------------------------------------------------
+
+void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const spa_dict* props) {
+    std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    if (std::strcmp(type, PW_TYPE_INTERFACE_Node) == 0) {
+        const std::string mediaClass = text(props, PW_KEY_MEDIA_CLASS);
+        if (!isDeviceClass(mediaClass)) return;
+        NodeRecord node;
+        node.global = id;
+        node.uid = text(props, PW_KEY_NODE_NAME);
+        node.name = text(props, PW_KEY_NODE_DESCRIPTION);
+        if (node.name.empty()) node.name = text(props, PW_KEY_NODE_NICK);
+        if (node.name.empty()) node.name = node.uid;
+        node.mediaClass = mediaClass;
+        std::lock_guard lock(mu);
+        if (node.uid.empty() || deviceByUIDLocked(node.uid) != nullptr) return;  // one device per UID
+        node.id = nextObject++;
+        order.push_back(node.id);
+        changes.push_back({kSystemObject, global(selector::devices)});
+        if (node.uid == defaultSinkName) changes.push_back({kSystemObject, global(selector::defaultOutputDevice)});
+        if (node.uid == defaultSourceName) changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
+        nodes[id] = std::move(node);
+        changed.notify_all();
+    } else if (std::strcmp(type, PW_TYPE_INTERFACE_Port) == 0) {
+        PortRecord port;
+        port.global = id;
+        port.node = number(lookup(props, PW_KEY_NODE_ID));
+        port.portID = number(lookup(props, PW_KEY_PORT_ID));
+        port.isInput = text(props, PW_KEY_PORT_DIRECTION) == "in";
+        port.monitor = text(props, PW_KEY_PORT_MONITOR) == "true";
+        std::lock_guard lock(mu);
+        ports[id] = port;
+        if (auto it = nodes.find(port.node); it != nodes.end()) {
+            const bool deviceInput = !port.isInput;
+            changes.push_back({it->second.id, {selector::streamConfiguration, deviceInput ? scope::input : scope::output}});
+        }
+        changed.notify_all();
+    } else if (std::strcmp(type, PW_TYPE_INTERFACE_Metadata) == 0) {
+        const std::string name = text(props, PW_KEY_METADATA_NAME);
+        const bool isDefault = name == "default";
+        if (!isDefault && name != "settings") return;
+        pw_proxy*& slot = isDefault ? defaultMetadata : settingsMetadata;
+        if (slot != nullptr) return;
+        slot = static_cast<pw_proxy*>(
+            pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
+        if (slot == nullptr) return;
+        pw_metadata_add_listener(reinterpret_cast<pw_metadata*>(slot), isDefault ? &defaultListener : &settingsListener,
+                                 isDefault ? &kDefaultEvents : &kSettingsEvents, this);
+        return;
+    } else {
+        return;
+    }
+    notify(changes);
+}
+
+void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
+    std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    {
+        std::lock_guard lock(mu);
+        if (auto it = nodes.find(id); it != nodes.end()) {
+            const ObjectID device = it->second.id;
+            const bool wasDefaultOut = defaultLocked(false) == device;
+            const bool wasDefaultIn = defaultLocked(true) == device;
+            nodes.erase(it);
+            std::erase(order, device);
+            std::erase_if(ports, [id](const auto& entry) { return entry.second.node == id; });
+            orphanProcsLocked(device);
+            changes.push_back({kSystemObject, global(selector::devices)});
+            if (wasDefaultOut) changes.push_back({kSystemObject, global(selector::defaultOutputDevice)});
+            if (wasDefaultIn) changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
+        } else if (auto port = ports.find(id); port != ports.end()) {
+            if (auto owner = nodes.find(port->second.node); owner != nodes.end()) {
+                changes.push_back({owner->second.id,
+                                   {selector::streamConfiguration, port->second.isInput ? scope::output : scope::input}});
+            }
+            ports.erase(port);
+        } else {
+            return;
+        }
+        changed.notify_all();
+    }
+    notify(changes);
+}
+
+void PipeWireSystem::Impl::onMetadata(bool isDefault, const char* key, const char* value) {
+    std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    {
+        std::lock_guard lock(mu);
+        if (isDefault) {
+            // A null key clears every entry.
+            const bool all = key == nullptr;
+            if (all || std::strcmp(key, "default.audio.sink") == 0) {
+                defaultSinkName = nameFromJSON(value);
+                changes.push_back({kSystemObject, global(selector::defaultOutputDevice)});
+            }
+            if (all || std::strcmp(key, "default.audio.source") == 0) {
+                defaultSourceName = nameFromJSON(value);
+                changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
+            }
+        } else if (key != nullptr) {
+            const std::uint32_t n = number(value);
+            if (std::strcmp(key, "clock.rate") == 0 && n > 0) clockRate = n;
+            if (std::strcmp(key, "clock.quantum") == 0 && n > 0) clockQuantum = n;
+            if (std::strcmp(key, "clock.force-rate") == 0) forceRate = n;
+            if (std::strcmp(key, "clock.force-quantum") == 0) forceQuantum = n;
+        }
+        changed.notify_all();
+    }
+    notify(changes);
+}
+
+void PipeWireSystem::Impl::dropMirrorLocked(std::vector<std::pair<ObjectID, PropertyAddress>>& changes) {
+    if (!nodes.empty()) changes.push_back({kSystemObject, global(selector::devices)});
+    for (const auto& [global, node] : nodes) orphanProcsLocked(node.id);
+    nodes.clear();
+    ports.clear();
+    order.clear();
+    if (!defaultSinkName.empty()) changes.push_back({kSystemObject, global(selector::defaultOutputDevice)});
+    if (!defaultSourceName.empty()) changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
+    defaultSinkName.clear();
+    defaultSourceName.clear();
+}
+
+// --- Mirror reads (mu held) ----------------------------------------------------
+
+const NodeRecord* PipeWireSystem::Impl::deviceLocked(ObjectID id) const {
+    for (const auto& [global, node] : nodes)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+const NodeRecord* PipeWireSystem::Impl::deviceByUIDLocked(std::string_view uid) const {
+    for (const auto& [global, node] : nodes)
+        if (node.uid == uid) return &node;
+    return nullptr;
+}
+
+std::vector<const PortRecord*> PipeWireSystem::Impl::devicePortsLocked(std::uint32_t nodeGlobal, bool deviceInput) const {
+    auto it = nodes.find(nodeGlobal);
+    std::vector<const PortRecord*> found;
+    if (it == nodes.end()) return found;
+    const NodeRecord& node = it->second;
+    const bool isSource = node.mediaClass.rfind("Audio/Source", 0) == 0;
+    // A sink's monitor carries what it plays: the input of a virtual device
+    // of ours, not of a sink standing for speakers. (A null node marks its
+    // capture ports as monitors too.)
+    const bool monitorIsInput = node.mediaClass.rfind("Audio/Sink", 0) != 0 || virtuals.count(node.uid) > 0;
+    for (const auto& [global, port] : ports) {
+        if (port.node != nodeGlobal) continue;
+        if (deviceInput) {
+            if (!port.isInput && (!port.monitor || monitorIsInput)) found.push_back(&port);
+        } else if (port.isInput && !isSource) {
+            found.push_back(&port);  // what the device plays
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const PortRecord* a, const PortRecord* b) { return a->portID < b->portID; });
+    return found;
+}
+
+std::uint32_t PipeWireSystem::Impl::channelsLocked(const NodeRecord& node, bool deviceInput) const {
+    return std::uint32_t(devicePortsLocked(node.global, deviceInput).size());
+}
+
+std::vector<const PortRecord*> PipeWireSystem::Impl::filterPortsLocked(std::uint32_t nodeGlobal, bool isInput) const {
+    std::vector<const PortRecord*> found;
+    for (const auto& [global, port] : ports)
+        if (port.node == nodeGlobal && port.isInput == isInput) found.push_back(&port);
+    std::sort(found.begin(), found.end(), [](const PortRecord* a, const PortRecord* b) { return a->portID < b->portID; });
+    return found;
+}
+
+ObjectID PipeWireSystem::Impl::defaultLocked(bool input) const {
+    const NodeRecord* node = deviceByUIDLocked(input ? defaultSourceName : defaultSinkName);
+    return node ? node->id : 0;
+}
+
+std::string PipeWireSystem::Impl::displayNameLocked(const NodeRecord& node) const {
+    if (auto it = virtuals.find(node.uid); it != virtuals.end() && !it->second.name.empty()) return it->second.name;
+    return node.name;
+}
+
+double PipeWireSystem::Impl::rateLocked() const { return double(forceRate > 0 ? forceRate : clockRate); }
+std::uint32_t PipeWireSystem::Impl::quantumLocked() const { return forceQuantum > 0 ? forceQuantum : clockQuantum; }
+
+const PluginRecord* PipeWireSystem::Impl::pluginLocked(ObjectID id) const {
+    for (const auto& plugin : plugins)
+        if (plugin.id == id) return &plugin;
+    return nullptr;
+}
+
+bool PipeWireSystem::Impl::objectExistsLocked(ObjectID object) const {
+    return object == kSystemObject || deviceLocked(object) != nullptr || pluginLocked(object) != nullptr;
+}
+
+Status PipeWireSystem::Impl::readLocked(ObjectID object, const PropertyAddress& address, const PropertyValue& qualifier,
+                                        PropertyValue& out) const {
+    if (address.element != kElementMain) return status::unknownProperty;
+    if (object == kSystemObject) {
+        switch (address.selector) {
+        case selector::devices: out = ObjectIDList(order); return status::ok;
+        case selector::defaultOutputDevice: out = std::uint32_t(defaultLocked(false)); return status::ok;
+        case selector::defaultInputDevice: out = std::uint32_t(defaultLocked(true)); return status::ok;
+        case selector::translateUIDToDevice: {
+            const auto* uid = std::get_if<std::string>(&qualifier);
+            if (uid == nullptr) return status::badPropertySize;
+            const NodeRecord* node = deviceByUIDLocked(*uid);
+            out = std::uint32_t(node ? node->id : 0);
+            return status::ok;
+        }
+        case selector::translateBundleIDToPlugIn: {
+            const auto* bundleID = std::get_if<std::string>(&qualifier);
+            if (bundleID == nullptr) return status::badPropertySize;
+            ObjectID found = 0;
+            for (const auto& plugin : plugins)
+                if (plugin.info.identifier == *bundleID) found = plugin.id;
+            out = std::uint32_t(found);
+            return status::ok;
+        }
+        default: return status::unknownProperty;
+        }
+    }
+    if (const NodeRecord* node = deviceLocked(object)) {
+        switch (address.selector) {
+        case selector::deviceUID: out = node->uid; return status::ok;
+        case selector::name: out = displayNameLocked(*node); return status::ok;
+        case selector::nominalSampleRate: out = rateLocked(); return status::ok;
+        case selector::bufferFrameSize: out = quantumLocked(); return status::ok;
+        case selector::streamConfiguration: {
+            if (address.scope != scope::input && address.scope != scope::output) return status::unknownProperty;
+            const std::uint32_t channels = channelsLocked(*node, address.scope == scope::input);
+            out = channels > 0 ? StreamConfiguration{{channels}} : StreamConfiguration{};
+            return status::ok;
+        }
+        default: return status::unknownProperty;
+        }
+    }
+    if (const PluginRecord* plugin = pluginLocked(object)) {
+        switch (address.selector) {
+        case selector::name: out = plugin->bundle.stem().string(); return status::ok;
+        case selector::driverCommand: return status::illegalOperation;  // write-only
+        default: return status::unknownProperty;
+        }
+    }
+    return status::badObject;
+}
+
+// --- Listeners -----------------------------------------------------------------
+
+void PipeWireSystem::Impl::notify(const std::vector<std::pair<ObjectID, PropertyAddress>>& changes) {
+    if (changes.empty()) return;
+    std::map<ListenerToken, std::pair<ListenerEntry, std::vector<PropertyAddress>>> targets;
+    {
+        std::lock_guard lock(mu);
+        for (const auto& [token, entry] : listeners) {
+            for (const auto& [object, a] : changes) {
+                if (entry.object != object) continue;
+                const bool matches = (entry.address.selector == a.selector || entry.address.selector == selector::wildcard) &&
+                                     (entry.address.scope == a.scope || entry.address.scope == scope::wildcard);
+                if (!matches) continue;
+                auto& target = targets[token];
+                target.first = entry;
+                if (std::find(target.second.begin(), target.second.end(), a) == target.second.end())
+                    target.second.push_back(a);
+            }
+        }
+    }
+    for (auto& [token, target] : targets) {
+        auto state = target.first.state;
+        auto task = [state, addresses = std::move(target.second)] {
+            if (state->alive.load(std::memory_order_acquire)) state->fn(addresses);
+        };
+        // Never on the loop thread itself: a listener may call back into
+        // the system, which waits for that loop.
+        if (target.first.queue) {
+            target.first.queue(std::move(task));
+        } else {
+            post(std::move(task));
+        }
+    }
+}
+
+void PipeWireSystem::Impl::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(workMu);
+        work.push_back(std::move(task));
+    }
+    workCv.notify_all();
+}
+
+void PipeWireSystem::Impl::workerMain() {
+    std::unique_lock lock(workMu);
+    for (;;) {
+        workCv.wait(lock, [&] { return workQuit || !work.empty(); });
+        if (work.empty()) return;
+        auto task = std::move(work.front());
+        work.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+    }
+}
+
+}  // namespace hal

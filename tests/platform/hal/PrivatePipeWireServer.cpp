@@ -1,0 +1,195 @@
+#include "tests/platform/hal/PrivatePipeWireServer.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace hal::testing {
+
+namespace {
+
+pid_t spawnWithOutput(const std::vector<std::string>& argv, const std::filesystem::path& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+PrivatePipeWireServer::PrivatePipeWireServer() {
+    char pattern[] = "/tmp/velorin-pipewire-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        error_ = "cannot make a scratch folder for the PipeWire server";
+        return;
+    }
+    folder_ = pattern;
+    const auto runtime = folder_ / "run";
+    for (const char* sub : {"run", "config", "state", "data", "home"}) std::filesystem::create_directories(folder_ / sub);
+    ::chmod(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("PIPEWIRE_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (folder_ / "state").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    ::setenv("HOME", (folder_ / "home").c_str(), 1);
+    for (const char* name : {"PIPEWIRE_REMOTE", "PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
+    const std::string bus = "unix:path=" + (runtime / "bus").string();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+
+    struct Step {
+        std::vector<std::string> argv;
+        const char* log;
+    };
+    const Step steps[] = {
+        {{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}, "dbus.log"},
+        {{"pipewire"}, "pipewire.log"},
+        {{"wireplumber"}, "wireplumber.log"},
+    };
+    auto logs = [&] {
+        std::string text;
+        for (const auto& step : steps) text += "\n--- " + std::string(step.log) + ":\n" + readFile(folder_ / step.log);
+        return text;
+    };
+    for (const auto& step : steps) {
+        const pid_t pid = spawnWithOutput(step.argv, folder_ / step.log);
+        if (pid < 0) {
+            error_ = "cannot start " + step.argv[0] + " (is it installed? scripts/setup.sh installs it)";
+            return;
+        }
+        started_.push_back(pid);
+        if (step.argv[0] == "dbus-daemon") {
+            // The bus must exist before the server looks for it.
+            for (int i = 0; i < 200 && !std::filesystem::exists(runtime / "bus"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (step.argv[0] == "pipewire" && !waitUntil({"pw-cli", "info", "0"}, "PipeWire:Interface:Core", std::chrono::seconds(10))) {
+            error_ = "the private PipeWire server did not answer within 10 s" + logs();
+            return;
+        }
+    }
+    // Only the session manager makes the "default" metadata.
+    if (!waitUntil({"pw-metadata", "-n", "default"}, "Found \"default\" metadata", std::chrono::seconds(10)))
+        error_ = "WirePlumber did not come up on the private PipeWire server within 10 s" + logs();
+}
+
+PrivatePipeWireServer::~PrivatePipeWireServer() {
+    for (auto it = started_.rbegin(); it != started_.rend(); ++it) stop(*it);
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+bool PrivatePipeWireServer::waitUntil(const std::vector<std::string>& argv, const std::string& expect,
+                                      std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto result = run(argv, std::chrono::milliseconds(1500));
+        if (result.exitCode == 0 && result.output.find(expect) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool PrivatePipeWireServer::createNode(const std::string& name, const std::string& description,
+                                       const std::string& mediaClass, unsigned channels) {
+    std::string positions = channels == 1 ? "[ MONO ]" : channels == 2 ? "[ FL FR ]" : "[";
+    if (channels > 2) {
+        for (unsigned c = 0; c < channels; ++c) positions += " AUX" + std::to_string(c);
+        positions += " ]";
+    }
+    const std::string props = "{ factory.name=support.null-audio-sink node.name=\"" + name + "\" node.description=\"" +
+                              description + "\" media.class=" + mediaClass +
+                              " object.linger=true audio.rate=48000 audio.channels=" + std::to_string(channels) +
+                              " audio.position=" + positions +
+                              " node.pause-on-idle=false session.suspend-timeout-seconds=0"
+                              " monitor.channel-volumes=false }";
+    return run({"pw-cli", "create-node", "adapter", props}).exitCode == 0;
+}
+
+bool PrivatePipeWireServer::destroyObject(std::uint32_t globalID) {
+    return run({"pw-cli", "destroy", std::to_string(globalID)}).exitCode == 0;
+}
+
+bool PrivatePipeWireServer::setSetting(const std::string& key, const std::string& value) {
+    return run({"pw-metadata", "-n", "settings", "0", key, value}).exitCode == 0;
+}
+
+ProgramResult PrivatePipeWireServer::run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {
+    static std::atomic<int> counter{0};
+    const auto log = (folder_.empty() ? std::filesystem::temp_directory_path() : folder_) /
+                     ("run-" + std::to_string(counter++) + ".log");
+    ProgramResult result;
+    const pid_t pid = spawnWithOutput(argv, log);
+    if (pid < 0) return result;
+    result.exitCode = wait(pid, timeout);
+    if (result.exitCode == -2) {
+        stop(pid, std::chrono::milliseconds(200));
+        result.exitCode = -1;
+    }
+    result.output = readFile(log);
+    std::error_code ignored;
+    std::filesystem::remove(log, ignored);
+    return result;
+}
+
+pid_t PrivatePipeWireServer::spawn(const std::vector<std::string>& argv, const std::filesystem::path& log) const {
+    return spawnWithOutput(argv, log);
+}
+
+int PrivatePipeWireServer::wait(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0) return -1;
+        if (std::chrono::steady_clock::now() > deadline) return -2;  // still running
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int PrivatePipeWireServer::stop(pid_t pid, std::chrono::milliseconds grace) {
+    if (pid <= 0) return -1;
+    ::kill(pid, SIGTERM);
+    int code = wait(pid, grace);
+    if (code == -2) {
+        ::kill(pid, SIGKILL);
+        code = wait(pid, std::chrono::seconds(5));
+    }
+    return code;
+}
+
+std::string PrivatePipeWireServer::readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+PrivatePipeWireServer& sharedPipeWireServer() {
+    static PrivatePipeWireServer server;
+    return server;
+}
+
+}  // namespace hal::testing
