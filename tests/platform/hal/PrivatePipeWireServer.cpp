@@ -169,9 +169,9 @@ int PrivatePipeWireServer::wait(pid_t pid, std::chrono::milliseconds timeout) {
     }
 }
 
-int PrivatePipeWireServer::stop(pid_t pid, std::chrono::milliseconds grace) {
+int PrivatePipeWireServer::stop(pid_t pid, std::chrono::milliseconds grace, int signal) {
     if (pid <= 0) return -1;
-    ::kill(pid, SIGTERM);
+    ::kill(pid, signal);
     int code = wait(pid, grace);
     if (code == -2) {
         ::kill(pid, SIGKILL);

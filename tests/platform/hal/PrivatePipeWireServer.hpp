@@ -47,8 +47,8 @@ public:
                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // Starts a program in the background; its output goes to `log`. -1 when it could not start.
     pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path& log) const;
-    // SIGTERM, then SIGKILL after `grace`; reaps it. Returns its exit code (or -1).
-    static int stop(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(2));
+    // `signal` (SIGTERM), then SIGKILL after `grace`; reaps it. Returns its exit code (or -1).
+    static int stop(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(2), int signal = 15);
     // Waits for a background program to end by itself.
     static int wait(pid_t pid, std::chrono::milliseconds timeout);
 
