@@ -121,6 +121,9 @@ Status PipeWireSystem::Impl::createProc(ObjectID device, IOProc fn, IOProcID& ou
     pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Filter",
                                              PW_KEY_MEDIA_ROLE, "DSP", PW_KEY_NODE_ALWAYS_PROCESS, "true", nullptr);
     pw_properties_setf(props, PW_KEY_NODE_NAME, "velorin-io-%llu", static_cast<unsigned long long>(proc->id));
+    // Every proc of this client runs under one driver, so a route from one
+    // device to another is taken in one graph cycle, as one clock domain.
+    pw_properties_set(props, PW_KEY_NODE_GROUP, options.clientName.c_str());
     proc->filter = pw_filter_new(core, name.c_str(), props);
     if (proc->filter == nullptr) {
         pw_thread_loop_unlock(loop);

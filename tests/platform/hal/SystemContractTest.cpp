@@ -98,7 +98,8 @@ public:
         pw = std::make_unique<PipeWireSystem>(options);
     }
     ~PipeWireRig() override {
-        for (const auto& uid : added_) removeDevice(uid);
+        const auto added = added_;
+        for (const auto& uid : added) removeDevice(uid);
     }
     System& system() override { return *pw; }
     ObjectID addDevice(const std::string& uid, const std::string& name, unsigned inputs, unsigned outputs) override {
