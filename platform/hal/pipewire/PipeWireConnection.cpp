@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <regex>
+#include <string_view>
 
 #include "platform/hal/SimulatedSystem.hpp"
 #include "platform/hal/pipewire/PipeWireState.hpp"
@@ -36,9 +36,13 @@ bool isDeviceClass(const std::string& mediaClass) {
 // The node name inside a default entry such as {"name":"alsa_output.x"}.
 std::string nameFromJSON(const char* value) {
     if (value == nullptr) return "";
-    static const std::regex pattern("\"name\"\\s*:\\s*\"([^\"]*)\"");
-    std::cmatch match;
-    return std::regex_search(value, match, pattern) ? match[1].str() : "";
+    const std::string_view json(value);
+    auto key = json.find("\"name\"");
+    if (key == std::string_view::npos) return "";
+    const auto open = json.find('"', json.find(':', key + 6));
+    if (open == std::string_view::npos) return "";
+    const auto close = json.find('"', open + 1);
+    return close == std::string_view::npos ? "" : std::string(json.substr(open + 1, close - open - 1));
 }
 
 PropertyAddress global(Selector s) { return {s, scope::global, kElementMain}; }
@@ -176,9 +180,11 @@ void PipeWireSystem::Impl::disconnectLocked() {
                 pw_filter_destroy(proc->filter);
                 proc->filter = nullptr;
             }
+            for (pw_proxy* link : proc->links) pw_proxy_destroy(link);
             proc->links.clear();
         }
-        for (auto& [uid, record] : virtuals) record.proxy = nullptr;
+        for (auto& [uid, record] : virtuals)
+            if (record.proxy != nullptr) pw_proxy_destroy(record.proxy);
         virtuals.clear();
         dropMirrorLocked(changes);
         isConnected.store(false);
@@ -393,7 +399,10 @@ std::vector<const PortRecord*> PipeWireSystem::Impl::filterPortsLocked(std::uint
 
 ObjectID PipeWireSystem::Impl::defaultLocked(bool input) const {
     const NodeRecord* node = deviceByUIDLocked(input ? defaultSourceName : defaultSinkName);
-    return node ? node->id : 0;
+    // The session manager may pick a virtual device of ours when nothing
+    // else is there; for Velorin it is never a default.
+    if (node == nullptr || virtuals.count(node->uid) > 0) return 0;
+    return node->id;
 }
 
 std::string PipeWireSystem::Impl::displayNameLocked(const NodeRecord& node) const {

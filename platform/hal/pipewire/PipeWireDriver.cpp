@@ -127,7 +127,7 @@ Status PipeWireSystem::Impl::createVirtual(ObjectID plugin, const std::string& u
     pw_properties* props = pw_properties_new(
         "factory.name", "support.null-audio-sink", PW_KEY_MEDIA_CLASS, "Audio/Sink", PW_KEY_OBJECT_LINGER, "false",
         "node.pause-on-idle", "false", "session.suspend-timeout-seconds", "0", "monitor.channel-volumes", "false",
-        PW_KEY_NODE_VIRTUAL, "true", nullptr);
+        PW_KEY_NODE_VIRTUAL, "true", PW_KEY_PRIORITY_SESSION, "0", PW_KEY_PRIORITY_DRIVER, "0", nullptr);
     pw_properties_set(props, PW_KEY_NODE_NAME, uid.c_str());
     pw_properties_set(props, PW_KEY_NODE_DESCRIPTION, name.c_str());
     pw_properties_setf(props, PW_KEY_AUDIO_CHANNELS, "%u", channels);

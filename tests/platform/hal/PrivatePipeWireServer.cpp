@@ -56,44 +56,57 @@ PrivatePipeWireServer::PrivatePipeWireServer() {
     const std::string bus = "unix:path=" + (runtime / "bus").string();
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
 
-    struct Step {
-        std::vector<std::string> argv;
-        const char* log;
-    };
-    const Step steps[] = {
-        {{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}, "dbus.log"},
-        {{"pipewire"}, "pipewire.log"},
-        {{"wireplumber"}, "wireplumber.log"},
-    };
-    auto logs = [&] {
-        std::string text;
-        for (const auto& step : steps) text += "\n--- " + std::string(step.log) + ":\n" + readFile(folder_ / step.log);
-        return text;
-    };
-    for (const auto& step : steps) {
-        const pid_t pid = spawnWithOutput(step.argv, folder_ / step.log);
-        if (pid < 0) {
-            error_ = "cannot start " + step.argv[0] + " (is it installed? scripts/setup.sh installs it)";
-            return;
-        }
-        started_.push_back(pid);
-        if (step.argv[0] == "dbus-daemon") {
-            // The bus must exist before the server looks for it.
-            for (int i = 0; i < 200 && !std::filesystem::exists(runtime / "bus"); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (step.argv[0] == "pipewire" && !waitUntil({"pw-cli", "info", "0"}, "PipeWire:Interface:Core", std::chrono::seconds(10))) {
-            error_ = "the private PipeWire server did not answer within 10 s" + logs();
-            return;
-        }
+    bus_ = spawnWithOutput({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}, folder_ / "dbus.log");
+    if (bus_ < 0) {
+        error_ = "cannot start dbus-daemon (scripts/setup.sh installs it)";
+        return;
+    }
+    // The bus must exist before the server looks for it.
+    for (int i = 0; i < 500 && !std::filesystem::exists(runtime / "bus"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    startServer();
+}
+
+bool PrivatePipeWireServer::startServer() {
+    server_ = spawnWithOutput({"pipewire"}, folder_ / "pipewire.log");
+    if (server_ < 0) {
+        error_ = "cannot start pipewire (scripts/setup.sh installs it)";
+        return false;
+    }
+    if (!waitUntil({"pw-cli", "info", "0"}, "PipeWire:Interface:Core", std::chrono::seconds(10))) {
+        error_ = "the private PipeWire server did not answer within 10 s" + logs();
+        return false;
+    }
+    sessionManager_ = spawnWithOutput({"wireplumber"}, folder_ / "wireplumber.log");
+    if (sessionManager_ < 0) {
+        error_ = "cannot start wireplumber (scripts/setup.sh installs it)";
+        return false;
     }
     // Only the session manager makes the "default" metadata.
-    if (!waitUntil({"pw-metadata", "-n", "default"}, "Found \"default\" metadata", std::chrono::seconds(10)))
+    if (!waitUntil({"pw-metadata", "-n", "default"}, "Found \"default\" metadata", std::chrono::seconds(10))) {
         error_ = "WirePlumber did not come up on the private PipeWire server within 10 s" + logs();
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+void PrivatePipeWireServer::stopServer() {
+    stop(sessionManager_);
+    stop(server_);
+    sessionManager_ = server_ = -1;
+}
+
+std::string PrivatePipeWireServer::logs() const {
+    std::string text;
+    for (const char* log : {"dbus.log", "pipewire.log", "wireplumber.log"})
+        text += "\n--- " + std::string(log) + ":\n" + readFile(folder_ / log);
+    return text;
 }
 
 PrivatePipeWireServer::~PrivatePipeWireServer() {
-    for (auto it = started_.rbegin(); it != started_.rend(); ++it) stop(*it);
+    stopServer();
+    stop(bus_);
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

@@ -42,6 +42,11 @@ public:
     // Sets a key of the "settings" metadata (clock.force-quantum …).
     bool setSetting(const std::string& key, const std::string& value);
 
+    // Stops pipewire and wireplumber (the bus stays): the server is gone,
+    // with every node it had. start() brings them back, waiting until ready.
+    void stopServer();
+    bool startServer();
+
     // Runs a program to its end (or kills it after `timeout`).
     ProgramResult run(const std::vector<std::string>& argv,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
@@ -56,8 +61,9 @@ public:
 
 private:
     bool waitUntil(const std::vector<std::string>& argv, const std::string& expect, std::chrono::seconds limit);
+    std::string logs() const;
     std::filesystem::path folder_;
-    std::vector<pid_t> started_;  // dbus, pipewire, wireplumber
+    pid_t bus_ = -1, server_ = -1, sessionManager_ = -1;
     std::string error_;
 };
 
