@@ -12,7 +12,7 @@ PACKAGES=(
   libspeexdsp-dev libsamplerate0-dev libsoxr-dev
   pkexec
   xvfb xauth
-  pipewire pipewire-bin wireplumber dbus dbus-daemon libpipewire-0.3-dev
+  pipewire pipewire-bin wireplumber dbus dbus-daemon dbus-session-bus-common libpipewire-0.3-dev
 )
 
 missing=()

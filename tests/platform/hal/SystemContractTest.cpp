@@ -362,6 +362,27 @@ void removedDeviceLetsGoOfItsProcs(Rig& r) {
     EXPECT_EQ(s.destroyIOProc(device, proc), status::badDevice);
 }
 
+void defaultDevicesCanBeChosen(Rig& r) {
+    System& s = r.system();
+    const ObjectID first = r.addDevice(r.uid("contract-first"), "Erste", 0, 2);
+    const ObjectID second = r.addDevice(r.uid("contract-second"), "Zweite", 0, 2);
+    const ObjectID mic = r.addDevice(r.uid("contract-default-mic"), "Mikrofon", 1, 0);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    ASSERT_NE(mic, 0u);
+    EXPECT_TRUE(s.isPropertySettable(kSystemObject, global(selector::defaultOutputDevice)));
+    for (ObjectID device : {second, first}) {
+        ASSERT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(device)), status::ok);
+        EXPECT_EQ(r.read<std::uint32_t>(kSystemObject, global(selector::defaultOutputDevice)), device);
+    }
+    ASSERT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultInputDevice), std::uint32_t(mic)), status::ok);
+    EXPECT_EQ(r.read<std::uint32_t>(kSystemObject, global(selector::defaultInputDevice)), mic);
+    EXPECT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultInputDevice), std::uint32_t(second)),
+              status::badDevice)
+        << "an output-only device cannot be the default input";
+    EXPECT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), 1.0), status::badPropertySize);
+}
+
 CommandDictionary create(const std::string& uid, const std::string& name, std::int64_t channels = 2) {
     return {{"action", std::string("create")}, {"uid", uid}, {"name", name}, {"channels", channels}};
 }
@@ -471,6 +492,7 @@ const Case kCases[] = {
     {"UnknownDevicesAndProcsAreRefused", unknownDevicesAndProcsAreRefused},
     {"ProcStopsAndDestroysItselfFromInside", procStopsAndDestroysItselfFromInside},
     {"RemovedDeviceLetsGoOfItsProcs", removedDeviceLetsGoOfItsProcs},
+    {"DefaultDevicesCanBeChosen", defaultDevicesCanBeChosen},
     {"DriverPluginFollowsTheBundle", driverPluginFollowsTheBundle},
     {"DriverCreatesAndRemovesVirtualDevices", driverCreatesAndRemovesVirtualDevices},
     {"VirtualDeviceLoopsBack", virtualDeviceLoopsBack},
