@@ -261,6 +261,7 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
         if (auto it = nodes.find(port.node); it != nodes.end()) {
             const bool deviceInput = !port.isInput;
             changes.push_back({it->second.id, {selector::streamConfiguration, deviceInput ? scope::input : scope::output}});
+            changes.push_back({kSystemObject, global(selector::devices)});  // a device changed
         }
         changed.notify_all();
     } else if (std::strcmp(type, PW_TYPE_INTERFACE_Metadata) == 0) {
@@ -300,6 +301,7 @@ void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
             if (auto owner = nodes.find(port->second.node); owner != nodes.end()) {
                 changes.push_back({owner->second.id,
                                    {selector::streamConfiguration, port->second.isInput ? scope::output : scope::input}});
+                changes.push_back({kSystemObject, global(selector::devices)});
             }
             ports.erase(port);
         } else {
@@ -326,11 +328,18 @@ void PipeWireSystem::Impl::onMetadata(bool isDefault, const char* key, const cha
                 changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
             }
         } else if (key != nullptr) {
+            const double rateBefore = rateLocked();
+            const std::uint32_t quantumBefore = quantumLocked();
             const std::uint32_t n = number(value);
             if (std::strcmp(key, "clock.rate") == 0 && n > 0) clockRate = n;
             if (std::strcmp(key, "clock.quantum") == 0 && n > 0) clockQuantum = n;
             if (std::strcmp(key, "clock.force-rate") == 0) forceRate = n;
             if (std::strcmp(key, "clock.force-quantum") == 0) forceQuantum = n;
+            // The graph clock is every device's clock.
+            for (const auto& [global, node] : nodes) {
+                if (rateLocked() != rateBefore) changes.push_back({node.id, {selector::nominalSampleRate}});
+                if (quantumLocked() != quantumBefore) changes.push_back({node.id, {selector::bufferFrameSize}});
+            }
         }
         changed.notify_all();
     }

@@ -56,7 +56,6 @@ void onFilterProcess(void* data, spa_io_position* position) {
             for (std::uint32_t i = 0; i < frames; ++i) dst[i] = out[i * outputs + c];
         }
         proc->sampleTime += frames;
-        proc->calls.fetch_add(1);
     } else {
         for (void* port : proc->outPorts) {
             if (auto* dst = static_cast<float*>(pw_filter_get_dsp_buffer(port, frames))) std::fill_n(dst, frames, 0.0f);

@@ -82,7 +82,6 @@ struct ProcRecord {
     std::atomic<std::uint32_t> filterNode{0};
     std::atomic<bool> running{false};
     std::atomic<int> inFlight{0};
-    std::atomic<std::uint64_t> calls{0};
     double sampleTime = 0;  // data thread only
     struct PipeWireSystem::Impl* owner = nullptr;
 };

@@ -225,10 +225,4 @@ ObjectID PipeWireSystem::pluginObject(std::string_view bundleID) {
     return 0;
 }
 
-std::uint64_t PipeWireSystem::procCalls(IOProcID proc) const {
-    std::lock_guard lock(impl_->mu);
-    auto it = impl_->procs.find(proc);
-    return it == impl_->procs.end() ? 0 : it->second->calls.load();
-}
-
 }  // namespace hal

@@ -91,8 +91,6 @@ public:
     // Rescans the plug-in folder (also done by every bundle look-up).
     void reloadPlugins();
     ObjectID pluginObject(std::string_view bundleID);  // 0 when none
-    // How many calls the proc has had (tests).
-    std::uint64_t procCalls(IOProcID proc) const;
 
     struct Impl;
 

@@ -143,6 +143,35 @@ TEST(PipeWireServerChoice, AnsweringServerIsChosen) {
     installSystem(before);
 }
 
+TEST(PipeWireGraphClock, RateAndQuantumChangesReachTheDevices) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    ASSERT_TRUE(server.createNode("clock-speakers", "Lautsprecher", "Audio/Sink", 2));
+    PipeWireSystem pw;
+    const ObjectID speakers = pw.waitForDevice("clock-speakers", 0, 2);
+    ASSERT_NE(speakers, 0u);
+    std::atomic<int> rateChanges{0}, sizeChanges{0};
+    ListenerToken a = 0, b = 0;
+    ASSERT_EQ(pw.addPropertyListener(speakers, global(selector::nominalSampleRate), {}, [&](auto) { ++rateChanges; }, a),
+              status::ok);
+    ASSERT_EQ(pw.addPropertyListener(speakers, global(selector::bufferFrameSize), {}, [&](auto) { ++sizeChanges; }, b),
+              status::ok);
+    auto read = [&](Selector selector) {
+        PropertyValue value;
+        pw.getPropertyData(speakers, global(selector), value);
+        return value;
+    };
+    ASSERT_TRUE(server.setSetting("clock.force-quantum", "128"));
+    EXPECT_TRUE(eventually([&] { return sizeChanges.load() > 0; }));
+    EXPECT_EQ(std::get<std::uint32_t>(read(selector::bufferFrameSize)), 128u);
+    ASSERT_TRUE(server.setSetting("clock.force-rate", "44100"));
+    EXPECT_TRUE(eventually([&] { return rateChanges.load() > 0; }));
+    EXPECT_EQ(std::get<double>(read(selector::nominalSampleRate)), 44100.0);
+    ASSERT_TRUE(server.setSetting("clock.force-rate", "0"));
+    EXPECT_TRUE(eventually([&] { return std::get<double>(read(selector::nominalSampleRate)) == 48000.0; }));
+    ASSERT_TRUE(server.setSetting("clock.force-quantum", "0"));
+}
+
 // Run alone: it stops the shared server of this executable and starts it again.
 TEST(PipeWireServerLoss, ConnectionComesBackAndTheDeviceListFollows) {
     auto& server = testing::sharedPipeWireServer();
