@@ -491,12 +491,10 @@ void PipeWireSystem::Impl::notify(const std::vector<std::pair<ObjectID, Property
     std::map<ListenerToken, std::pair<ListenerEntry, std::vector<PropertyAddress>>> targets;
     {
         std::lock_guard lock(mu);
-        for (const auto& [token, entry] : listeners) {
+        for (const auto& [token, entry] : listeners.entries()) {
             for (const auto& [object, a] : changes) {
                 if (entry.object != object) continue;
-                const bool matches = (entry.address.selector == a.selector || entry.address.selector == selector::wildcard) &&
-                                     (entry.address.scope == a.scope || entry.address.scope == scope::wildcard);
-                if (!matches) continue;
+                if (!support::hears(entry.address, a)) continue;
                 auto& target = targets[token];
                 target.first = entry;
                 if (std::find(target.second.begin(), target.second.end(), a) == target.second.end())

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/hal/DriverBundle.hpp"
+#include "platform/hal/SystemSupport.hpp"
 #include "platform/hal/pipewire/PipeWireSystem.hpp"
 
 namespace hal::pipewire {
@@ -38,17 +39,8 @@ struct NodeRecord {
     std::string uid, name, mediaClass;
 };
 
-struct ListenerState {
-    std::atomic<bool> alive{true};
-    PropertyListener fn;
-};
-
-struct ListenerEntry {
-    ObjectID object = 0;
-    PropertyAddress address;
-    Poster queue;
-    std::shared_ptr<ListenerState> state;
-};
+using support::ListenerEntry;
+using support::ListenerState;
 
 struct PluginRecord {
     ObjectID id = 0;
@@ -120,13 +112,12 @@ struct PipeWireSystem::Impl {
     std::vector<ObjectID> order;                // device ids in order of appearance
     std::string defaultSinkName, defaultSourceName;
     std::uint32_t clockRate = 48000, clockQuantum = 1024, forceRate = 0, forceQuantum = 0;
-    std::map<ListenerToken, ListenerEntry> listeners;
+    support::ListenerTable listeners;
     std::vector<PluginRecord> plugins;
     std::map<std::string, VirtualRecord> virtuals;  // by UID
     std::map<IOProcID, std::shared_ptr<ProcRecord>> procs;
     ObjectID nextObject = 100;
     IOProcID nextProc = 1;
-    ListenerToken nextToken = 1;
 
     // --- Worker thread: listeners without a queue, deferred clean-up ---
     std::mutex workMu;

@@ -9,23 +9,6 @@
 
 namespace hal {
 
-namespace {
-std::uint32_t sizeOf(const PropertyValue& value) {
-    struct Visitor {
-        std::uint32_t operator()(std::monostate) const { return 0; }
-        std::uint32_t operator()(std::uint32_t) const { return 4; }
-        std::uint32_t operator()(double) const { return 8; }
-        std::uint32_t operator()(const std::string&) const { return kReferenceSize; }
-        std::uint32_t operator()(const ObjectIDList& ids) const { return 4 * std::uint32_t(ids.size()); }
-        std::uint32_t operator()(const StreamConfiguration& c) const {
-            return streamConfigurationSize(c.bufferChannels.size());
-        }
-        std::uint32_t operator()(const CommandDictionary&) const { return kReferenceSize; }
-    };
-    return std::visit(Visitor{}, value);
-}
-}  // namespace
-
 PipeWireSystem::PipeWireSystem(PipeWireSystemOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 PipeWireSystem::~PipeWireSystem() = default;
@@ -96,7 +79,7 @@ Status PipeWireSystem::getPropertyDataSize(ObjectID object, const PropertyAddres
     const PropertyValue& q = std::holds_alternative<std::monostate>(qualifier) ? PropertyValue(std::string()) : qualifier;
     const Status s = impl_->readLocked(object, address, q, value);
     if (s != status::ok) return s;
-    outSize = sizeOf(value);
+    outSize = support::propertyValueSize(value);
     return status::ok;
 }
 
@@ -175,22 +158,12 @@ Status PipeWireSystem::addPropertyListener(ObjectID object, const PropertyAddres
     if (!listener) return status::illegalOperation;
     std::lock_guard lock(impl_->mu);
     if (!impl_->objectExistsLocked(object)) return status::badObject;
-    auto state = std::make_shared<ListenerState>();
-    state->fn = std::move(listener);
-    const ListenerToken token = impl_->nextToken++;
-    impl_->listeners[token] = ListenerEntry{object, address, std::move(queue), std::move(state)};
-    outToken = token;
-    return status::ok;
+    return impl_->listeners.add(object, address, std::move(queue), std::move(listener), outToken);
 }
 
 Status PipeWireSystem::removePropertyListener(ObjectID object, const PropertyAddress& address, ListenerToken token) {
     std::lock_guard lock(impl_->mu);
-    auto it = impl_->listeners.find(token);
-    if (it == impl_->listeners.end() || it->second.object != object || !(it->second.address == address))
-        return status::illegalOperation;
-    it->second.state->alive.store(false, std::memory_order_release);
-    impl_->listeners.erase(it);
-    return status::ok;
+    return impl_->listeners.remove(object, address, token);
 }
 
 Status PipeWireSystem::createIOProc(ObjectID device, IOProc proc, IOProcID& outID) {
