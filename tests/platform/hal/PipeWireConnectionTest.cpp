@@ -17,17 +17,8 @@ namespace hal {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 using testing::global;
-
-template <class F>
-bool eventually(F done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 ObjectIDList devices(System& s) {
     PropertyValue value;

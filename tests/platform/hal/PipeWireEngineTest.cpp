@@ -20,6 +20,7 @@ namespace {
 
 using namespace ostrel;
 using namespace std::chrono_literals;
+using hal::testing::eventually;
 using hal::testing::OutsideClient;
 using ostrel::testing::cable;
 using ostrel::testing::deviceCard;
@@ -27,16 +28,6 @@ using ostrel::testing::processorCard;
 
 constexpr unsigned kQuantum = 256;
 constexpr double kRate = 48000;
-
-template <class F>
-bool eventually(F done, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class PipeWireEngine : public ::testing::Test {
 protected:

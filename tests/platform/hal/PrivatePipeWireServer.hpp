@@ -11,9 +11,22 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hal::testing {
+
+// Polls until `done` or the limit: the server answers asynchronously, and
+// the limit only keeps a broken build from hanging.
+template <class F>
+bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 struct ProgramResult {
     int exitCode = -1;  // -1: it did not end in time and was killed
