@@ -125,7 +125,9 @@ PipeWireSystem::Impl::Impl(PipeWireSystemOptions o) : options(std::move(o)) {
     pw_thread_loop_start(loop);
     if (!connectLocked()) scheduleRetryLocked(std::chrono::seconds(1));
     pw_thread_loop_unlock(loop);
-    if (core != nullptr) roundTrip(options.connectTimeout);
+    // The first round trip brings the globals and binds the metadata; the
+    // second, what the metadata holds (the defaults).
+    if (core != nullptr && roundTrip(options.connectTimeout)) roundTrip(options.connectTimeout);
     reloadPlugins();
 }
 

@@ -147,10 +147,11 @@ Status PipeWireSystem::setPropertyData(ObjectID object, const PropertyAddress& a
     pw_thread_loop_unlock(impl_->loop);
     const bool input = sinkOrSource.find("source") != std::string::npos;
     std::unique_lock lock(impl_->mu);
-    impl_->changed.wait_for(lock, std::chrono::seconds(2), [&] {
+    const bool taken = impl_->changed.wait_for(lock, std::chrono::seconds(2), [&] {
         return (input ? impl_->defaultSourceName : impl_->defaultSinkName) == nodeName;
     });
-    return status::ok;
+    // Without a session manager nothing makes the configured default the default.
+    return taken ? status::ok : status::unspecified;
 }
 
 Status PipeWireSystem::addPropertyListener(ObjectID object, const PropertyAddress& address, Poster queue,
