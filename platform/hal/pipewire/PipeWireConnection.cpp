@@ -28,6 +28,26 @@ std::uint32_t number(const char* value) {
     return end == value ? 0 : std::uint32_t(n);
 }
 
+// node.description, else node.nick, else node.name.
+std::string displayName(const spa_dict* props) {
+    for (const char* key : {PW_KEY_NODE_DESCRIPTION, PW_KEY_NODE_NICK, PW_KEY_NODE_NAME})
+        if (const char* v = lookup(props, key); v != nullptr && *v != '\0') return v;
+    return "";
+}
+
+void onNodeInfo(void* data, const pw_node_info* info) {
+    auto* watch = static_cast<NodeWatch*>(data);
+    if (info != nullptr && (info->change_mask & PW_NODE_CHANGE_MASK_PROPS) != 0 && info->props != nullptr)
+        watch->owner->onNodeProps(watch->global, info->props);
+}
+
+const pw_node_events kNodeEvents = [] {
+    pw_node_events e{};
+    e.version = PW_VERSION_NODE_EVENTS;
+    e.info = onNodeInfo;
+    return e;
+}();
+
 bool isDeviceClass(const std::string& mediaClass) {
     return mediaClass.rfind("Audio/Sink", 0) == 0 || mediaClass.rfind("Audio/Source", 0) == 0 ||
            mediaClass.rfind("Audio/Duplex", 0) == 0;
@@ -192,6 +212,7 @@ void PipeWireSystem::Impl::disconnectLocked() {
         isConnected.store(false);
         changed.notify_all();
     }
+    while (!watches.empty()) unwatchLocked(watches.begin()->first);
     if (defaultMetadata) pw_proxy_destroy(defaultMetadata);
     if (settingsMetadata) pw_proxy_destroy(settingsMetadata);
     defaultMetadata = settingsMetadata = nullptr;
@@ -238,9 +259,7 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
         NodeRecord node;
         node.global = id;
         node.uid = text(props, PW_KEY_NODE_NAME);
-        node.name = text(props, PW_KEY_NODE_DESCRIPTION);
-        if (node.name.empty()) node.name = text(props, PW_KEY_NODE_NICK);
-        if (node.name.empty()) node.name = node.uid;
+        node.name = displayName(props);
         node.mediaClass = mediaClass;
         std::lock_guard lock(mu);
         if (node.uid.empty() || deviceByUIDLocked(node.uid) != nullptr) return;  // one device per UID
@@ -251,6 +270,7 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
         if (node.uid == defaultSourceName) changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
         nodes[id] = std::move(node);
         changed.notify_all();
+        watchLocked(id);
     } else if (std::strcmp(type, PW_TYPE_INTERFACE_Port) == 0) {
         PortRecord port;
         port.global = id;
@@ -285,6 +305,7 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
 }
 
 void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
+    unwatchLocked(id);
     std::vector<std::pair<ObjectID, PropertyAddress>> changes;
     {
         std::lock_guard lock(mu);
@@ -309,6 +330,39 @@ void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
         } else {
             return;
         }
+        changed.notify_all();
+    }
+    notify(changes);
+}
+
+void PipeWireSystem::Impl::watchLocked(std::uint32_t global) {
+    auto watch = std::make_unique<NodeWatch>();
+    watch->owner = this;
+    watch->global = global;
+    watch->proxy = static_cast<pw_proxy*>(pw_registry_bind(registry, global, PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, 0));
+    if (watch->proxy == nullptr) return;
+    pw_node_add_listener(reinterpret_cast<pw_node*>(watch->proxy), &watch->listener, &kNodeEvents, watch.get());
+    watches[global] = std::move(watch);
+}
+
+void PipeWireSystem::Impl::unwatchLocked(std::uint32_t global) {
+    auto it = watches.find(global);
+    if (it == watches.end()) return;
+    spa_hook_remove(&it->second->listener);
+    pw_proxy_destroy(it->second->proxy);
+    watches.erase(it);
+}
+
+void PipeWireSystem::Impl::onNodeProps(std::uint32_t global, const spa_dict* props) {
+    std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    {
+        std::lock_guard lock(mu);
+        auto it = nodes.find(global);
+        const std::string name = displayName(props);
+        if (it == nodes.end() || name.empty() || name == it->second.name) return;
+        it->second.name = name;
+        changes.push_back({it->second.id, PropertyAddress{selector::name, scope::global, kElementMain}});
+        changes.push_back({kSystemObject, PropertyAddress{selector::devices, scope::global, kElementMain}});
         changed.notify_all();
     }
     notify(changes);

@@ -48,6 +48,14 @@ struct PluginRecord {
     DriverBundleInfo info;
 };
 
+// A bound device node, whose info events tell of changed properties.
+struct NodeWatch {
+    struct PipeWireSystem::Impl* owner = nullptr;
+    std::uint32_t global = 0;
+    pw_proxy* proxy = nullptr;
+    spa_hook listener{};
+};
+
 // A virtual device this client made.
 struct VirtualRecord {
     std::string uid;
@@ -99,6 +107,7 @@ struct PipeWireSystem::Impl {
     pw_proxy* settingsMetadata = nullptr;
     spa_hook defaultListener{}, settingsListener{};
     spa_source* retryTimer = nullptr;
+    std::map<std::uint32_t, std::unique_ptr<NodeWatch>> watches;  // by global id
     int pendingSync = -1;
     bool syncDone = false;
     bool quitting = false;
@@ -154,6 +163,9 @@ struct PipeWireSystem::Impl {
     void onGlobal(std::uint32_t id, const char* type, const spa_dict* props);
     void onGlobalRemove(std::uint32_t id);
     void onMetadata(bool isDefault, const char* key, const char* value);
+    void onNodeProps(std::uint32_t global, const spa_dict* props);
+    void watchLocked(std::uint32_t global);
+    void unwatchLocked(std::uint32_t global);
     void dropMirrorLocked(std::vector<std::pair<ObjectID, PropertyAddress>>& changes);
 
     // Listeners.

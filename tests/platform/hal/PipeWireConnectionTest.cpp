@@ -2,6 +2,7 @@
 // comes back, and the choice of the process-wide system.
 
 #include <gtest/gtest.h>
+#include <pipewire/pipewire.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -161,6 +162,78 @@ TEST(PipeWireGraphClock, RateAndQuantumChangesReachTheDevices) {
     ASSERT_TRUE(server.setSetting("clock.force-rate", "0"));
     EXPECT_TRUE(eventually([&] { return std::get<double>(read(selector::nominalSampleRate)) == 48000.0; }));
     ASSERT_TRUE(server.setSetting("clock.force-quantum", "0"));
+}
+
+// A sink node of another client that renames itself.
+class RenamingSink {
+public:
+    explicit RenamingSink(const char* name, const char* description) {
+        pw_init(nullptr, nullptr);
+        loop_ = pw_thread_loop_new("renaming-sink", nullptr);
+        context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+        pw_thread_loop_start(loop_);
+        pw_thread_loop_lock(loop_);
+        core_ = pw_context_connect(context_, nullptr, 0);
+        if (core_ != nullptr) {
+            filter_ = pw_filter_new(core_, name,
+                                    pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CLASS, "Audio/Sink",
+                                                      PW_KEY_NODE_NAME, name, PW_KEY_NODE_DESCRIPTION, description,
+                                                      nullptr));
+            for (const char* port : {"playback_FL", "playback_FR"})
+                pw_filter_add_port(filter_, PW_DIRECTION_INPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(int),
+                                   pw_properties_new(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME,
+                                                     port, nullptr),
+                                   nullptr, 0);
+            pw_filter_connect(filter_, PW_FILTER_FLAG_NONE, nullptr, 0);
+        }
+        pw_thread_loop_unlock(loop_);
+    }
+    ~RenamingSink() {
+        pw_thread_loop_lock(loop_);
+        if (filter_) pw_filter_destroy(filter_);
+        if (core_) pw_core_disconnect(core_);
+        pw_thread_loop_unlock(loop_);
+        pw_thread_loop_stop(loop_);
+        pw_context_destroy(context_);
+        pw_thread_loop_destroy(loop_);
+    }
+    void rename(const char* description) {
+        pw_thread_loop_lock(loop_);
+        const spa_dict_item item = SPA_DICT_ITEM_INIT(PW_KEY_NODE_DESCRIPTION, description);
+        const spa_dict dict = SPA_DICT_INIT(&item, 1);
+        pw_filter_update_properties(filter_, nullptr, &dict);
+        pw_thread_loop_unlock(loop_);
+    }
+
+private:
+    pw_thread_loop* loop_ = nullptr;
+    pw_context* context_ = nullptr;
+    pw_core* core_ = nullptr;
+    pw_filter* filter_ = nullptr;
+};
+
+TEST(PipeWireNodeChange, ARenamedNodeRenamesItsDevice) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    RenamingSink sink("renaming-sink", "Vorher");
+    PipeWireSystem pw;
+    const ObjectID device = pw.waitForDevice("renaming-sink", 0, 2);
+    ASSERT_NE(device, 0u);
+    auto name = [&] {
+        PropertyValue value;
+        pw.getPropertyData(device, global(selector::name), value);
+        return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
+    };
+    EXPECT_EQ(name(), "Vorher");
+    std::atomic<int> nameChanges{0}, listChanges{0};
+    ListenerToken a = 0, b = 0;
+    ASSERT_EQ(pw.addPropertyListener(device, global(selector::name), {}, [&](auto) { ++nameChanges; }, a), status::ok);
+    ASSERT_EQ(pw.addPropertyListener(kSystemObject, global(selector::devices), {}, [&](auto) { ++listChanges; }, b),
+              status::ok);
+    sink.rename("Nachher");
+    EXPECT_TRUE(eventually([&] { return name() == "Nachher"; }));
+    EXPECT_TRUE(eventually([&] { return nameChanges.load() == 1 && listChanges.load() >= 1; }))
+        << "a changing node changes the device list";
 }
 
 // Run alone: it stops the shared server of this executable and starts it again.
