@@ -123,6 +123,7 @@ TEST_F(PipeWireEngine, GainCardHalvesTheLevelAndTheDelayIsWhatTheEngineReports) 
     const double levelDB = 20 * std::log10(hal::testing::rms(out, from + std::size_t(lag), 24000) /
                                            hal::testing::rms(in, from, 24000));
     EXPECT_NEAR(levelDB, -6.0, 0.1);
+    RecordProperty("level_db", std::to_string(levelDB));
 
     ASSERT_FALSE(reported.empty());
     const double reportedFrames = std::accumulate(reported.begin(), reported.end(), 0.0) / double(reported.size()) * kRate / 1000;
