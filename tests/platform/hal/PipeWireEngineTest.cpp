@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <thread>
 
 #include "Ostrel/engine/AudioEngine.hpp"
@@ -28,6 +28,11 @@ using ostrel::testing::processorCard;
 
 constexpr unsigned kQuantum = 256;
 constexpr double kRate = 48000;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 class PipeWireEngine : public ::testing::Test {
 protected:
@@ -116,18 +121,28 @@ TEST_F(PipeWireEngine, GainCardHalvesTheLevelAndTheDelayIsWhatTheEngineReports) 
     std::size_t start = 0;
     while (start < in.size() && std::fabs(in[start]) < 1e-4f) ++start;
     ASSERT_LT(start + 48000 + 8192, in.size()) << "a second of the noise was recorded";
-    // Past the first chunks, where the tap primes and the gain settles.
-    const std::size_t from = start + 12000;
-    const long lag = hal::testing::bestLag(in, out, from, 24000, 8192);
-    ASSERT_GT(lag, 0);
-    const double levelDB = 20 * std::log10(hal::testing::rms(out, from + std::size_t(lag), 24000) /
-                                           hal::testing::rms(in, from, 24000));
+    // Block by block past the start, where the tap primes and the gain
+    // settles: each block's own delay and level, and their medians, so that
+    // a scheduling hiccup of a loaded machine (the tap then primes again)
+    // spoils one block, not the measurement.
+    std::vector<double> lags, levels;
+    for (std::size_t block = 0; block < 6; ++block) {
+        const std::size_t from = start + 24000 + block * 6000;
+        const long lag = hal::testing::bestLag(in, out, from, 6000, 8192);
+        if (lag < 0) continue;
+        lags.push_back(double(lag));
+        levels.push_back(20 * std::log10(hal::testing::rms(out, from + std::size_t(lag), 6000) /
+                                         hal::testing::rms(in, from, 6000)));
+    }
+    ASSERT_EQ(lags.size(), 6u);
+    const double lag = median(lags), levelDB = median(levels);
+    EXPECT_GT(lag, 0.0);
     EXPECT_NEAR(levelDB, -6.0, 0.1);
     RecordProperty("level_db", std::to_string(levelDB));
 
     ASSERT_FALSE(reported.empty());
-    const double reportedFrames = std::accumulate(reported.begin(), reported.end(), 0.0) / double(reported.size()) * kRate / 1000;
-    EXPECT_NEAR(double(lag), reportedFrames, double(kQuantum)) << "measured " << lag << " frames";
+    const double reportedFrames = median(reported) * kRate / 1000;
+    EXPECT_NEAR(lag, reportedFrames, double(kQuantum)) << "measured " << lag << " frames";
     RecordProperty("measured_latency_frames", std::to_string(lag));
     RecordProperty("reported_latency_frames", std::to_string(reportedFrames));
 }
