@@ -164,6 +164,26 @@ TEST(PipeWireGraphClock, RateAndQuantumChangesReachTheDevices) {
     ASSERT_TRUE(server.setSetting("clock.force-quantum", "0"));
 }
 
+TEST(PipeWireVirtualDevices, EndWithTheSystemThatMadeThem) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    testing::TempFolder plugins;
+    testing::writeBundle(plugins.path(), std::string(driverBundleIdentifier()));
+    PipeWireSystemOptions options;
+    options.pluginFolder = plugins.path();
+    const CommandDictionary create{{"action", std::string("create")}, {"uid", std::string("cable-ends-with-velorin")},
+                                   {"name", std::string("Bis zum Ende")}, {"channels", std::int64_t(2)}};
+    {
+        PipeWireSystem pw(options);
+        ASSERT_EQ(pw.setPropertyData(pw.pluginObject(driverBundleIdentifier()), global(selector::driverCommand), create),
+                  status::ok);
+        EXPECT_NE(server.run({"pw-cli", "ls", "Node"}).output.find("cable-ends-with-velorin"), std::string::npos);
+    }
+    EXPECT_TRUE(eventually([&] {
+        return server.run({"pw-cli", "ls", "Node"}).output.find("cable-ends-with-velorin") == std::string::npos;
+    })) << "Velorin's virtual devices do not outlive it";
+}
+
 // A sink node of another client that renames itself.
 class RenamingSink {
 public:
