@@ -16,6 +16,7 @@ PACKAGES=(
   pkexec
   xvfb xauth
   clang-16 libclang-rt-16-dev
+  pipewire pipewire-bin wireplumber dbus dbus-daemon dbus-session-bus-common libpipewire-0.3-dev
 )
 
 missing=()

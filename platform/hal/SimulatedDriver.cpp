@@ -97,20 +97,7 @@ void SimulatedSystem::setPluginFolder(std::filesystem::path folder) {
 void SimulatedSystem::reloadPlugins() {
     const std::filesystem::path folder = pluginFolder();
     std::vector<PluginRecord> found;
-    std::error_code error;
-    if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
-        std::vector<std::filesystem::path> bundles;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (entry.path().extension() == ".driver" && entry.is_directory(error)) bundles.push_back(entry.path());
-        std::sort(bundles.begin(), bundles.end());
-        for (const auto& bundle : bundles) {
-            auto info = readDriverBundleInfo(bundle);
-            if (!info || !info->loadable()) continue;
-            const bool taken = std::any_of(found.begin(), found.end(),
-                                           [&](const auto& p) { return p.info.identifier == info->identifier; });
-            if (!taken) found.push_back(PluginRecord{0, bundle, *info});
-        }
-    }
+    for (auto& bundle : support::scanDriverBundles(folder)) found.push_back(PluginRecord{0, bundle.bundle, bundle.info});
 
     std::vector<PropertyAddress> changes;
     std::vector<std::shared_ptr<SimulatedDevice>> removed;

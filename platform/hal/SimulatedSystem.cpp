@@ -56,7 +56,7 @@ Status SimulatedSystem::getPropertyDataSize(ObjectID object, const PropertyAddre
     const PropertyValue& q = std::holds_alternative<std::monostate>(qualifier) ? PropertyValue(std::string()) : qualifier;
     const Status s = impl_->readLocked(object, address, q, value);
     if (s != status::ok) return s;
-    outSize = sizeOf(value);
+    outSize = support::propertyValueSize(value);
     return status::ok;
 }
 
@@ -147,22 +147,12 @@ Status SimulatedSystem::addPropertyListener(ObjectID object, const PropertyAddre
     if (!listener) return status::illegalOperation;
     std::lock_guard lock(impl_->mu);
     if (!impl_->objectExistsLocked(object)) return status::badObject;
-    auto state = std::make_shared<ListenerState>();
-    state->fn = std::move(listener);
-    const ListenerToken token = impl_->nextToken++;
-    impl_->listeners[token] = ListenerEntry{object, address, std::move(queue), std::move(state)};
-    outToken = token;
-    return status::ok;
+    return impl_->listeners.add(object, address, std::move(queue), std::move(listener), outToken);
 }
 
 Status SimulatedSystem::removePropertyListener(ObjectID object, const PropertyAddress& address, ListenerToken token) {
     std::lock_guard lock(impl_->mu);
-    auto it = impl_->listeners.find(token);
-    if (it == impl_->listeners.end() || it->second.object != object || !(it->second.address == address))
-        return status::illegalOperation;
-    it->second.state->alive.store(false, std::memory_order_release);
-    impl_->listeners.erase(it);
-    return status::ok;
+    return impl_->listeners.remove(object, address, token);
 }
 
 // --- I/O procs ---------------------------------------------------------------

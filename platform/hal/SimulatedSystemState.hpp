@@ -11,6 +11,7 @@
 
 #include "platform/hal/SimulatedDevice.hpp"
 #include "platform/hal/SimulatedSystem.hpp"
+#include "platform/hal/SystemSupport.hpp"
 
 namespace hal {
 
@@ -29,37 +30,13 @@ struct PluginRecord {
     DriverBundleInfo info;
 };
 
-struct ListenerState {
-    std::atomic<bool> alive{true};
-    PropertyListener fn;
-};
-
-struct ListenerEntry {
-    ObjectID object = 0;
-    PropertyAddress address;
-    Poster queue;
-    std::shared_ptr<ListenerState> state;
-};
+using support::ListenerEntry;
+using support::ListenerState;
 
 struct Failure {
     Status status = 0;
     unsigned on = 0;
 };
-
-inline std::uint32_t sizeOf(const PropertyValue& value) {
-    struct Visitor {
-        std::uint32_t operator()(std::monostate) const { return 0; }
-        std::uint32_t operator()(std::uint32_t) const { return 4; }
-        std::uint32_t operator()(double) const { return 8; }
-        std::uint32_t operator()(const std::string&) const { return kReferenceSize; }
-        std::uint32_t operator()(const ObjectIDList& ids) const { return 4 * std::uint32_t(ids.size()); }
-        std::uint32_t operator()(const StreamConfiguration& c) const {
-            return streamConfigurationSize(c.bufferChannels.size());
-        }
-        std::uint32_t operator()(const CommandDictionary&) const { return kReferenceSize; }
-    };
-    return std::visit(Visitor{}, value);
-}
 
 inline bool hasChannels(const SimulatedDeviceSpec& spec, bool input) {
     const auto& streams = input ? spec.inputStreams : spec.outputStreams;
@@ -77,14 +54,13 @@ struct SimulatedSystem::Impl {
     mutable std::mutex mu;  // guards everything below
     std::vector<DeviceRecord> devices;
     std::vector<PluginRecord> plugins;
-    std::map<ListenerToken, ListenerEntry> listeners;
+    support::ListenerTable listeners;
     std::map<std::tuple<ObjectID, Selector, Scope>, Failure> failures;
     std::map<ObjectID, Status> createFailures, startFailures;
     std::vector<CommandDictionary> commands;
     std::filesystem::path pluginFolder;
     ObjectID nextObject = 100;
     IOProcID nextProc = 1;
-    ListenerToken nextToken = 1;
     ObjectID defaultInput = 0, defaultOutput = 0;
 
     std::atomic<double> simulatedNowNs{0};
@@ -194,12 +170,10 @@ struct SimulatedSystem::Impl {
         std::vector<ListenerEntry> targets;
         {
             std::lock_guard lock(mu);
-            for (const auto& [token, entry] : listeners) {
+            for (const auto& [token, entry] : listeners.entries()) {
                 if (entry.object != object) continue;
-                const bool matches = std::any_of(changed.begin(), changed.end(), [&](const PropertyAddress& a) {
-                    return (entry.address.selector == a.selector || entry.address.selector == selector::wildcard) &&
-                           (entry.address.scope == a.scope || entry.address.scope == scope::wildcard);
-                });
+                const bool matches = std::any_of(changed.begin(), changed.end(),
+                                                 [&](const PropertyAddress& a) { return support::hears(entry.address, a); });
                 if (matches) targets.push_back(entry);
             }
         }

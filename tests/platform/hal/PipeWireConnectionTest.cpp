@@ -1,0 +1,294 @@
+// The PipeWire system without a server and when its server goes away and
+// comes back, and the choice of the process-wide system.
+
+#include <gtest/gtest.h>
+#include <pipewire/pipewire.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/hal/SimulatedSystem.hpp"
+#include "platform/hal/pipewire/PipeWireSystem.hpp"
+#include "platform/hal/pipewire/SystemChoice.hpp"
+#include "tests/platform/hal/HalTestSupport.hpp"
+#include "tests/platform/hal/PrivatePipeWireServer.hpp"
+
+namespace hal {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::eventually;
+using testing::global;
+
+ObjectIDList devices(System& s) {
+    PropertyValue value;
+    EXPECT_EQ(s.getPropertyData(kSystemObject, global(selector::devices), value), status::ok);
+    return std::holds_alternative<ObjectIDList>(value) ? std::get<ObjectIDList>(value) : ObjectIDList{};
+}
+
+// Points this process at a runtime folder where no server listens, for
+// the life of the object.
+class NoServer {
+public:
+    NoServer() {
+        for (const char* name : {"XDG_RUNTIME_DIR", "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::setenv(name, empty_.path().c_str(), 1);
+        }
+        ::unsetenv("PIPEWIRE_REMOTE");
+    }
+    ~NoServer() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    testing::TempFolder empty_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(PipeWireWithoutServer, EveryCallIsAStatusAndNothingHangs) {
+    NoServer none;
+    EXPECT_FALSE(PipeWireSystem::serverAnswers(300ms));
+    testing::TempFolder plugins;
+    testing::writeBundle(plugins.path(), std::string(driverBundleIdentifier()));
+    PipeWireSystemOptions options;
+    options.pluginFolder = plugins.path();
+    options.connectTimeout = 300ms;
+    const auto begin = std::chrono::steady_clock::now();
+    PipeWireSystem pw(options);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    EXPECT_FALSE(pw.connected());
+    EXPECT_FALSE(pw.sync(200ms));
+    EXPECT_TRUE(devices(pw).empty());
+    PropertyValue value;
+    EXPECT_EQ(pw.getPropertyData(kSystemObject, global(selector::defaultOutputDevice), value), status::ok);
+    EXPECT_EQ(std::get<std::uint32_t>(value), 0u);
+    IOProcID proc = 0;
+    EXPECT_EQ(pw.createIOProc(100, [](auto&, auto&, auto&) {}, proc), status::badDevice);
+
+    // The driver's plug-in is there with its bundle, but it cannot make a
+    // device without a server.
+    const ObjectID plugin = pw.pluginObject(driverBundleIdentifier());
+    ASSERT_NE(plugin, 0u);
+    const CommandDictionary create{
+        {"action", std::string("create")}, {"uid", std::string("cable-X")}, {"name", std::string("X")}, {"channels", std::int64_t(2)}};
+    EXPECT_EQ(pw.setPropertyData(plugin, global(selector::driverCommand), create), status::notRunning);
+    EXPECT_EQ(pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(100)),
+              status::badDevice);
+}
+
+TEST(PipeWireWithoutServer, ChoiceFallsBackToTheSimulatedSystem) {
+    NoServer none;
+    ::unsetenv("VELORIN_AUDIO_SYSTEM");
+    const auto before = installSystem(nullptr);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(installDefaultSystem(), AudioSystemKind::simulated);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1500ms) << "one second to answer, no more";
+    EXPECT_NE(dynamic_cast<SimulatedSystem*>(&system()), nullptr);
+    EXPECT_EQ(systemDisplayName(), "Simuliert");
+    installSystem(before);
+}
+
+TEST(SystemChoice, TheEnvironmentDecidesAndOtherwiseTheServer) {
+    static std::atomic<int> probes{0};
+    auto yes = +[] { return ++probes, true; };
+    auto no = +[] { return ++probes, false; };
+    struct Case {
+        const char* environment;
+        bool (*answers)();
+        AudioSystemKind expected;
+        bool probed;
+    };
+    const Case cases[] = {
+        {"pipewire", no, AudioSystemKind::pipewire, false},
+        {"simulated", yes, AudioSystemKind::simulated, false},
+        {nullptr, yes, AudioSystemKind::pipewire, true},
+        {nullptr, no, AudioSystemKind::simulated, true},
+        {"", yes, AudioSystemKind::pipewire, true},
+        {"alsa", no, AudioSystemKind::simulated, true},
+    };
+    for (const auto& c : cases) {
+        const int before = probes.load();
+        EXPECT_EQ(chooseAudioSystem(c.environment, c.answers), c.expected) << (c.environment ? c.environment : "unset");
+        EXPECT_EQ(probes.load() > before, c.probed) << (c.environment ? c.environment : "unset");
+    }
+    EXPECT_EQ(systemDisplayName(AudioSystemKind::pipewire), "PipeWire");
+    EXPECT_EQ(systemDisplayName(AudioSystemKind::simulated), "Simuliert");
+}
+
+TEST(PipeWireServerChoice, AnsweringServerIsChosen) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    ::unsetenv("VELORIN_AUDIO_SYSTEM");
+    const auto before = installSystem(nullptr);
+    EXPECT_EQ(installDefaultSystem(), AudioSystemKind::pipewire);
+    EXPECT_NE(dynamic_cast<PipeWireSystem*>(&system()), nullptr);
+    EXPECT_EQ(systemDisplayName(), "PipeWire");
+    installSystem(before);
+}
+
+TEST(PipeWireGraphClock, RateAndQuantumChangesReachTheDevices) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    ASSERT_TRUE(server.createNode("clock-speakers", "Lautsprecher", "Audio/Sink", 2));
+    PipeWireSystem pw;
+    const ObjectID speakers = pw.waitForDevice("clock-speakers", 0, 2);
+    ASSERT_NE(speakers, 0u);
+    std::atomic<int> rateChanges{0}, sizeChanges{0};
+    ListenerToken a = 0, b = 0;
+    ASSERT_EQ(pw.addPropertyListener(speakers, global(selector::nominalSampleRate), {}, [&](auto) { ++rateChanges; }, a),
+              status::ok);
+    ASSERT_EQ(pw.addPropertyListener(speakers, global(selector::bufferFrameSize), {}, [&](auto) { ++sizeChanges; }, b),
+              status::ok);
+    auto read = [&](Selector selector) {
+        PropertyValue value;
+        pw.getPropertyData(speakers, global(selector), value);
+        return value;
+    };
+    ASSERT_TRUE(server.setSetting("clock.force-quantum", "128"));
+    EXPECT_TRUE(eventually([&] { return sizeChanges.load() > 0; }));
+    EXPECT_EQ(std::get<std::uint32_t>(read(selector::bufferFrameSize)), 128u);
+    ASSERT_TRUE(server.setSetting("clock.force-rate", "44100"));
+    EXPECT_TRUE(eventually([&] { return rateChanges.load() > 0; }));
+    EXPECT_EQ(std::get<double>(read(selector::nominalSampleRate)), 44100.0);
+    ASSERT_TRUE(server.setSetting("clock.force-rate", "0"));
+    EXPECT_TRUE(eventually([&] { return std::get<double>(read(selector::nominalSampleRate)) == 48000.0; }));
+    ASSERT_TRUE(server.setSetting("clock.force-quantum", "0"));
+}
+
+TEST(PipeWireVirtualDevices, EndWithTheSystemThatMadeThem) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    testing::TempFolder plugins;
+    testing::writeBundle(plugins.path(), std::string(driverBundleIdentifier()));
+    PipeWireSystemOptions options;
+    options.pluginFolder = plugins.path();
+    const CommandDictionary create{{"action", std::string("create")}, {"uid", std::string("cable-ends-with-velorin")},
+                                   {"name", std::string("Bis zum Ende")}, {"channels", std::int64_t(2)}};
+    {
+        PipeWireSystem pw(options);
+        ASSERT_EQ(pw.setPropertyData(pw.pluginObject(driverBundleIdentifier()), global(selector::driverCommand), create),
+                  status::ok);
+        EXPECT_NE(server.run({"pw-cli", "ls", "Node"}).output.find("cable-ends-with-velorin"), std::string::npos);
+    }
+    EXPECT_TRUE(eventually([&] {
+        return server.run({"pw-cli", "ls", "Node"}).output.find("cable-ends-with-velorin") == std::string::npos;
+    })) << "Velorin's virtual devices do not outlive it";
+}
+
+// A sink node of another client that renames itself.
+class RenamingSink {
+public:
+    explicit RenamingSink(const char* name, const char* description) {
+        pw_init(nullptr, nullptr);
+        loop_ = pw_thread_loop_new("renaming-sink", nullptr);
+        context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+        pw_thread_loop_start(loop_);
+        pw_thread_loop_lock(loop_);
+        core_ = pw_context_connect(context_, nullptr, 0);
+        if (core_ != nullptr) {
+            filter_ = pw_filter_new(core_, name,
+                                    pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CLASS, "Audio/Sink",
+                                                      PW_KEY_NODE_NAME, name, PW_KEY_NODE_DESCRIPTION, description,
+                                                      nullptr));
+            for (const char* port : {"playback_FL", "playback_FR"})
+                pw_filter_add_port(filter_, PW_DIRECTION_INPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(int),
+                                   pw_properties_new(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME,
+                                                     port, nullptr),
+                                   nullptr, 0);
+            pw_filter_connect(filter_, PW_FILTER_FLAG_NONE, nullptr, 0);
+        }
+        pw_thread_loop_unlock(loop_);
+    }
+    ~RenamingSink() {
+        pw_thread_loop_lock(loop_);
+        if (filter_) pw_filter_destroy(filter_);
+        if (core_) pw_core_disconnect(core_);
+        pw_thread_loop_unlock(loop_);
+        pw_thread_loop_stop(loop_);
+        pw_context_destroy(context_);
+        pw_thread_loop_destroy(loop_);
+    }
+    void rename(const char* description) {
+        pw_thread_loop_lock(loop_);
+        const spa_dict_item item = SPA_DICT_ITEM_INIT(PW_KEY_NODE_DESCRIPTION, description);
+        const spa_dict dict = SPA_DICT_INIT(&item, 1);
+        pw_filter_update_properties(filter_, nullptr, &dict);
+        pw_thread_loop_unlock(loop_);
+    }
+
+private:
+    pw_thread_loop* loop_ = nullptr;
+    pw_context* context_ = nullptr;
+    pw_core* core_ = nullptr;
+    pw_filter* filter_ = nullptr;
+};
+
+TEST(PipeWireNodeChange, ARenamedNodeRenamesItsDevice) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    RenamingSink sink("renaming-sink", "Vorher");
+    PipeWireSystem pw;
+    const ObjectID device = pw.waitForDevice("renaming-sink", 0, 2);
+    ASSERT_NE(device, 0u);
+    auto name = [&] {
+        PropertyValue value;
+        pw.getPropertyData(device, global(selector::name), value);
+        return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
+    };
+    EXPECT_EQ(name(), "Vorher");
+    std::atomic<int> nameChanges{0}, listChanges{0};
+    ListenerToken a = 0, b = 0;
+    ASSERT_EQ(pw.addPropertyListener(device, global(selector::name), {}, [&](auto) { ++nameChanges; }, a), status::ok);
+    ASSERT_EQ(pw.addPropertyListener(kSystemObject, global(selector::devices), {}, [&](auto) { ++listChanges; }, b),
+              status::ok);
+    sink.rename("Nachher");
+    EXPECT_TRUE(eventually([&] { return name() == "Nachher"; }));
+    EXPECT_TRUE(eventually([&] { return nameChanges.load() == 1 && listChanges.load() >= 1; }))
+        << "a changing node changes the device list";
+}
+
+// Run alone: it stops the shared server of this executable and starts it again.
+TEST(PipeWireServerLoss, ConnectionComesBackAndTheDeviceListFollows) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    ASSERT_TRUE(server.createNode("loss-speakers", "Lautsprecher", "Audio/Sink", 2));
+    PipeWireSystem pw;
+    const ObjectID speakers = pw.waitForDevice("loss-speakers", 0, 2);
+    ASSERT_NE(speakers, 0u);
+    std::atomic<int> changes{0};
+    ListenerToken token = 0;
+    ASSERT_EQ(pw.addPropertyListener(kSystemObject, global(selector::devices), {}, [&](auto) { ++changes; }, token),
+              status::ok);
+    IOProcID proc = 0;
+    ASSERT_EQ(pw.createIOProc(speakers, [](auto&, auto&, auto&) {}, proc), status::ok);
+    ASSERT_EQ(pw.startDevice(speakers, proc), status::ok);
+
+    server.stopServer();
+    ASSERT_TRUE(eventually([&] { return !pw.connected(); })) << "the loss is noticed";
+    EXPECT_TRUE(devices(pw).empty());
+    EXPECT_TRUE(eventually([&] { return changes.load() > 0; })) << "the device list listeners hear of it";
+    EXPECT_EQ(pw.stopDevice(speakers, proc), status::badDevice);
+    EXPECT_EQ(pw.destroyIOProc(speakers, proc), status::badDevice);
+
+    ASSERT_TRUE(server.startServer()) << server.error();
+    ASSERT_TRUE(eventually([&] { return pw.connected(); })) << "it connects again by itself";
+    ASSERT_TRUE(server.createNode("loss-speakers", "Lautsprecher", "Audio/Sink", 2));
+    const ObjectID again = pw.waitForDevice("loss-speakers", 0, 2);
+    ASSERT_NE(again, 0u) << "the device list follows the new server";
+    EXPECT_NE(again, speakers) << "a device of another run of the server is another object";
+    ASSERT_EQ(pw.createIOProc(again, [](auto&, auto&, auto&) {}, proc), status::ok);
+    EXPECT_EQ(pw.startDevice(again, proc), status::ok);
+    EXPECT_EQ(pw.destroyIOProc(again, proc), status::ok);
+}
+
+}  // namespace
+}  // namespace hal
