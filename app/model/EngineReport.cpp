@@ -75,6 +75,7 @@ QString compose(const Input& input) {
     if (!status.missing.empty()) lines << tr("Gerät fehlt: %1").arg(sortedList(status.missing));
     if (!status.fallbacks.empty()) lines << tr("Ersatz-Gerät aktiv: %1").arg(sortedList(status.fallbacks));
     for (const auto& warning : status.warnings) lines << warningText(warning);
+    if (!input.audioSystem.isEmpty()) lines << tr("Audiosystem: %1").arg(input.audioSystem);
     return lines.join(QLatin1Char('\n'));
 }
 

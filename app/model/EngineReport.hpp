@@ -13,6 +13,7 @@ struct Input {
     bool engineRunning = false;  // the engine has at least one running endpoint
     ostrel::AudioEngineStatus status;
     int waiting = 0;  // cards left out because their program is not running
+    QString audioSystem;  // which audio system runs; empty: no line for it
 };
 
 // The whole report after a start; no line feed at the end.

@@ -54,6 +54,7 @@ GraphModel::GraphModel(ModelServices services, QObject* parent) : QObject(parent
     runningApps_ = services.programs ? std::make_unique<RunningApps>(services.programs, services.programPollMs)
                                      : std::make_unique<RunningApps>();
     levels_ = services.makeLevels ? services.makeLevels() : std::make_unique<BasicLevelStore>();
+    audioSystemName_ = QString::fromStdString(services.audioSystemName);
 
     engineReport_ = EngineReport::stoppedText();
     lastMeterTick_ = clock_->now();

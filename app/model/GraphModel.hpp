@@ -453,6 +453,7 @@ private:
     std::unique_ptr<DriverInstaller> installer_;
     std::unique_ptr<RunningApps> runningApps_;
     std::unique_ptr<LevelSink> levels_;
+    QString audioSystemName_;  // last line of the engine report; empty: none
 
     LevelMap echoReductions_;
     LevelMap echoReferences_;

@@ -66,7 +66,7 @@ void GraphModel::applyAfterDelay(const StartTask& task) {
 void GraphModel::applyStartResult(const ostrel::AudioEngineStatus& status, int waiting) {
     setEngineRunning(true);
     settings_->setFlag(AppSettings::Flag::engineWasRunning, true);
-    setEngineReport(EngineReport::compose({engine_->isRunning(), status, waiting}));
+    setEngineReport(EngineReport::compose({engine_->isRunning(), status, waiting, audioSystemName_}));
 }
 
 void GraphModel::stop() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Ostrel/engine/AudioEngine.hpp"
 #include "app/services/DriverInstaller.hpp"
@@ -38,6 +39,10 @@ struct ModelServices {
     // The running-program watch. Null: the system's process table.
     std::shared_ptr<ProgramWatch> programs;
     int programPollMs = RunningApps::kPollIntervalMs;  // <= 0: only explicit refreshes
+
+    // The name of the audio system in use, shown as the last line of the
+    // engine report; empty: no such line.
+    std::string audioSystemName;
 
     // The level table the meter tick fills. Null: a BasicLevelStore.
     std::function<std::unique_ptr<LevelSink>()> makeLevels;

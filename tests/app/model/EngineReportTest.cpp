@@ -68,3 +68,17 @@ TEST(EngineReport, FirstLineWhenNothingRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineReport, AudioSystemClosesTheReportWhenNamed) {
+    EngineReport::Input input;
+    input.engineRunning = true;
+    input.status.running = {"Mikro"};
+    input.status.warnings = {W::noInput("c")};
+    EXPECT_EQ(EngineReport::compose(input), u("Läuft: Mikro\nc hat keinen Eingang"));
+    input.audioSystem = u("PipeWire");
+    EXPECT_EQ(EngineReport::compose(input), u("Läuft: Mikro\nc hat keinen Eingang\nAudiosystem: PipeWire"));
+}
+
+}  // namespace
