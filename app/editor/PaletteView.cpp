@@ -235,7 +235,7 @@ PaletteView::PaletteView(GraphModel& model, QWidget* parent) : QScrollArea(paren
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
+    content_->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(12, 44, 12, 12);
     column->setSpacing(14);
@@ -271,6 +271,9 @@ void PaletteView::refreshLook() {
     const QString secondary = standardColor(StandardColor::secondary, dark).name(QColor::HexArgb);
     for (QLabel* label : content_->findChildren<QLabel*>())
         label->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+    QPalette surface = content_->palette();
+    surface.setColor(QPalette::Window, Theme::color(ThemeColor::surface, dark));
+    content_->setPalette(surface);
     viewport()->update();
     for (PaletteRow* row : rows()) row->update();
 }
