@@ -107,7 +107,7 @@ int PaletteRow::heightForWidth(int width) const {
     return static_cast<int>(std::ceil(std::max<double>(tile, text))) + 2 * pad;
 }
 
-QSize PaletteRow::sizeHint() const { return QSize(PaletteView::width - 24, heightForWidth(PaletteView::width - 24)); }
+QSize PaletteRow::sizeHint() const { return QSize(PaletteView::fixedWidth - 24, heightForWidth(PaletteView::fixedWidth - 24)); }
 
 void PaletteRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -230,7 +230,7 @@ void PaletteRow::startDrag() {
 }
 
 PaletteView::PaletteView(GraphModel& model, QWidget* parent) : QScrollArea(parent) {
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
