@@ -1,5 +1,7 @@
 #include "app/editor/CableItem.hpp"
 
+#include <cmath>
+
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -20,6 +22,10 @@ QPointF toQt(ostrel::Point p) { return {p.x, p.y}; }
 
 // Room around the curve for the widest stroke and its glow.
 constexpr double paintMargin = 16;
+
+// The level in steps of 1/32: finer changes move the width by less than a
+// twentieth of a point, and each step is a repaint at 30 Hz.
+double quantizedLevel(double level) { return std::round(level * 32) / 32; }
 
 }  // namespace
 
@@ -66,7 +72,7 @@ double CableItem::currentLevel() const {
     const auto it = connections.find(cable_);
     const bool muted = it != connections.end() && it->muted;
     const auto [left, right] = levels_.levelDB(cable_.from);
-    return cableLevel(isActive(), muted, left, right);
+    return quantizedLevel(cableLevel(isActive(), muted, left, right));
 }
 
 void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
@@ -80,7 +86,7 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     state.spliceTarget = model_.spliceTarget() == cable_;
     state.muted = it->muted;
     const auto [left, right] = levels_.levelDB(cable_.from);
-    state.level = cableLevel(state.active, state.muted, left, right);
+    state.level = quantizedLevel(cableLevel(state.active, state.muted, left, right));
     paintedLevel_ = state.level;
 
     const auto accentOf = [&](const ostrel::NodeID& id) -> std::optional<QColor> {
@@ -93,16 +99,18 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    // The glow: two wider, faint strokes under the cable.
+    // The glow: one wider, faint stroke under the cable. It is drawn without
+    // antialiasing: a wide antialiased stroke costs about fifteen times a
+    // thin one, and at this opacity its stepped edge does not show.
     const QColor glow = cableGlowColor(style, colors, dark);
-    if (glow.alphaF() > 0.01 && style.glowRadius > 0) {
-        for (int i = 2; i >= 1; --i) {
-            QColor c = glow;
-            c.setAlphaF(glow.alphaF() * 0.3);
-            QPen pen(c, style.width + style.glowRadius * i);
-            pen.setCapStyle(Qt::RoundCap);
-            painter->strokePath(path_, pen);
-        }
+    if (glow.alphaF() > 0.02 && style.glowRadius > 0) {
+        QColor c = glow;
+        c.setAlphaF(glow.alphaF() * 0.45);
+        QPen pen(c, style.width + style.glowRadius);
+        pen.setCapStyle(Qt::RoundCap);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->strokePath(path_, pen);
+        painter->setRenderHint(QPainter::Antialiasing, true);
     }
     QBrush brush;
     if (style.plainInput) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QGraphicsView>
+
 #include "app/editor/CableItem.hpp"
 #include "app/editor/CanvasItemKinds.hpp"
 #include "app/editor/CardItem.hpp"
@@ -203,17 +205,21 @@ void CanvasScene::refreshAll() {
 }
 
 int CanvasScene::refreshLevels() {
-    int repainted = 0;
-    for (auto& [id, item] : cards_) {
-        if (!item->levelsChangedSincePaint()) continue;
-        item->update(item->levelStripRect());
-        ++repainted;
+    std::vector<CardItem*> strips;
+    std::vector<CableItem*> cables;
+    for (auto& [id, item] : cards_)
+        if (item->levelsChangedSincePaint()) strips.push_back(item);
+    for (auto& [cable, item] : cables_)
+        if (item->levelChangedSincePaint()) cables.push_back(item);
+    const int repainted = static_cast<int>(strips.size() + cables.size());
+    if (repainted > manyLevelChanges) {
+        // Hundreds of small dirty rectangles make a region whose clipping
+        // costs far more than painting the view once.
+        for (QGraphicsView* view : views()) view->viewport()->update();
+        return repainted;
     }
-    for (auto& [cable, item] : cables_) {
-        if (!item->levelChangedSincePaint()) continue;
-        item->update();
-        ++repainted;
-    }
+    for (CardItem* item : strips) item->update(item->levelStripRect());
+    for (CableItem* item : cables) item->update();
     return repainted;
 }
 

@@ -38,6 +38,9 @@ public:
     std::size_t cardCount() const { return cards_.size(); }
     std::size_t cableCount() const { return cables_.size(); }
 
+    // More level changes than this in one tick repaint the view once.
+    static constexpr int manyLevelChanges = 48;
+
     // Repaints everything (appearance change).
     void refreshAll();
     // The meter tick: repaints the level strips and cables whose level changed.

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include "app/editor/AccentColor.hpp"
 #include "app/editor/CanvasItemKinds.hpp"
@@ -18,6 +19,7 @@
 #include "app/editor/ProgramNames.hpp"
 #include "app/editor/logic/CardLayout.hpp"
 #include "app/editor/logic/CardText.hpp"
+#include "app/editor/IconPainter.hpp"
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/PlainText.hpp"
 #include "app/editor/logic/StandardColors.hpp"
@@ -36,12 +38,6 @@ QFont pixelFont(double px, QFont::Weight weight) {
     return font;
 }
 
-void drawSymbol(QPainter* painter, const QString& name, const QColor& color, const QRectF& rect) {
-    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const double zoom = std::max(0.1, painter->worldTransform().m11());
-    const int pixels = std::max(4, static_cast<int>(std::ceil(rect.width() * scale * zoom)));
-    painter->drawImage(rect, Icons::image(name, color, pixels));
-}
 
 QString cardMenuText(const char* source) { return QCoreApplication::translate("NodeCard", source); }
 
@@ -52,6 +48,11 @@ CardItem::CardItem(GraphModel& model, const LevelReader& levels, ostrel::NodeID 
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setZValue(canvasz::cards);
+    // Painted once into a pixmap at the view's scale: scrolling, moving and
+    // the cables around a card then only copy it, and a meter tick repaints
+    // just the strip inside it.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
 }
 
 const ostrel::AudioNode* CardItem::node() const {
@@ -96,10 +97,24 @@ QRectF CardItem::levelStripRect() const {
 
 bool CardItem::levelsChangedSincePaint() const { return levels_.levelDB(id_) != paintedLevels_; }
 
-void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const auto* n = node();
     if (!n) return;
     const bool dark = Theme::isDark();
+    const QRectF strip = levelStripRect();
+    if (option && strip.contains(option->exposedRect)) {
+        // A meter tick: only the strip changed.
+        const bool active = model_.graph().isActive(id_, model_.runningApps().bundleIDs());
+        painter->save();
+        painter->setOpacity(active ? 1.0 : 0.5);
+        QLinearGradient body(0, 0, 0, CardMetrics::height);
+        body.setColorAt(0, Theme::color(ThemeColor::cardTop, dark));
+        body.setColorAt(1, Theme::color(ThemeColor::surface, dark));
+        painter->fillRect(option->exposedRect, body);
+        paintLevelStrip(painter, strip, dark);
+        painter->restore();
+        return;
+    }
     const auto& graph = model_.graph();
     const bool selected = model_.selection() == id_;
     const bool active = graph.isActive(id_, model_.runningApps().bundleIDs());

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/editor/AccentColor.hpp"
+#include "app/editor/IconPainter.hpp"
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/PlainText.hpp"
 #include "app/editor/logic/StandardColors.hpp"
@@ -133,9 +134,8 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     painter.setBrush(tileFill);
     painter.drawRoundedRect(tileRect, 8, 8);
     const double s = 16;
-    painter.drawImage(QRectF(tileRect.center() - QPointF(s / 2, s / 2), QSizeF(s, s)),
-                      Icons::image(QString::fromStdString(item_.symbol), accent,
-                                   static_cast<int>(s * devicePixelRatioF())));
+    drawSymbol(&painter, QString::fromStdString(item_.symbol), accent,
+               QRectF(tileRect.center() - QPointF(s / 2, s / 2), QSizeF(s, s)));
 
     const QRectF area = textArea(width());
     const QFontMetricsF titleMetrics(titleFont());
@@ -155,9 +155,8 @@ void PaletteRow::paintEvent(QPaintEvent*) {
         fill.setAlphaF(0.18);
         painter.setBrush(fill);
         painter.drawEllipse(circle);
-        painter.drawImage(circle.adjusted(4, 4, -4, -4),
-                          Icons::image(QStringLiteral("testtube.2"), Theme::color(ThemeColor::filter, dark),
-                                       static_cast<int>(10 * devicePixelRatioF())));
+        drawSymbol(&painter, QStringLiteral("testtube.2"), Theme::color(ThemeColor::filter, dark),
+                   circle.adjusted(4, 4, -4, -4));
     }
     painter.setFont(subtitleFont());
     painter.setPen(standardColor(StandardColor::secondary, dark));
@@ -216,8 +215,7 @@ void PaletteRow::startDrag() {
         painter.setBrush(material);
         painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 10, 10);
         const QColor accent = accentColor(PaletteItem::accent(item_), dark);
-        painter.drawImage(QRectF(10, (size.height() - 16) / 2.0, 16, 16),
-                          Icons::image(QString::fromStdString(item_.symbol), accent, static_cast<int>(16 * dpr)));
+        drawSymbol(&painter, QString::fromStdString(item_.symbol), accent, QRectF(10, (size.height() - 16) / 2.0, 16, 16));
         painter.setFont(titleFont());
         painter.setPen(standardColor(StandardColor::label, dark));
         painter.drawText(QRectF(34, 0, size.width() - 34, size.height()), Qt::AlignVCenter | Qt::AlignLeft, title);

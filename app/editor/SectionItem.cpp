@@ -12,6 +12,7 @@
 
 #include "app/editor/CanvasItemKinds.hpp"
 #include "app/editor/ProgramNames.hpp"
+#include "app/editor/IconPainter.hpp"
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/PlainText.hpp"
 #include "app/editor/logic/SectionLook.hpp"
@@ -32,11 +33,6 @@ QFont pixelFont(int px, QFont::Weight weight) {
     return font;
 }
 
-void drawSymbol(QPainter* painter, const QString& name, const QColor& color, const QRectF& rect) {
-    const double zoom = std::max(0.1, painter->worldTransform().m11());
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawImage(rect, Icons::image(name, color, std::max(4, static_cast<int>(std::ceil(rect.width() * zoom * dpr)))));
-}
 
 }  // namespace
 
