@@ -1,0 +1,232 @@
+// The canvas on a 500-card, 800-cable patch, offscreen: building the scene,
+// a full repaint of it, one 30 Hz meter tick with its repaint (all cards'
+// levels moving, and a tenth of them), and one drag step of a card with ten
+// cables. The tick is measured beside the full repaint it must stay well
+// below.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "app/editor/CanvasGraphicsView.hpp"
+#include "app/editor/CanvasScene.hpp"
+#include "app/model/AppSettings.hpp"
+#include "app/model/BasicLevelStore.hpp"
+#include "app/model/GraphModel.hpp"
+#include "app/model/ManualScheduler.hpp"
+
+
+namespace {
+
+using namespace velorin;
+using ostrel::NodeDirection;
+using ostrel::NodeID;
+using ostrel::NodeKind;
+
+struct Patch {
+    ostrel::GraphDocument doc;
+    NodeID hub;  // a processor with ten cables
+};
+
+// 80 sources, 380 processors in layers, 40 outputs on a grid of 25 columns;
+// 800 cables from earlier to later cards.
+Patch makePatch() {
+    std::mt19937 rng(500);
+    Patch p;
+    std::vector<NodeID> cards;
+    const auto add = [&](NodeKind kind, NodeDirection dir, std::optional<ostrel::ProcessorSettings> settings) {
+        const int i = static_cast<int>(cards.size());
+        ostrel::AudioNode n(NodeID(), "Karte " + std::to_string(i), kind, dir, std::nullopt, std::move(settings));
+        p.doc.positions[n.id] = {400.0 + (i % 25) * 260.0, 400.0 + (i / 25) * 120.0};
+        p.doc.graph.addNode(n);
+        cards.push_back(n.id);
+        return n.id;
+    };
+    for (int i = 0; i < 80; ++i) add(NodeKind::virtualChannel, NodeDirection::input, std::nullopt);
+    const ostrel::ProcessorSettings kinds[] = {ostrel::ProcessorSettings::defaultCompressor(),
+                                               ostrel::ProcessorSettings::defaultLimiter(),
+                                               ostrel::ProcessorSettings::defaultHighPass(),
+                                               ostrel::ProcessorSettings::defaultDucking()};
+    for (int i = 0; i < 380; ++i) add(NodeKind::processor, NodeDirection::both, kinds[i % 4]);
+    for (int i = 0; i < 40; ++i) add(NodeKind::virtualChannel, NodeDirection::output, std::nullopt);
+    p.hub = cards[200];
+    for (int k = 0; k < 5; ++k) p.doc.graph.connect(cards[10 + k], p.hub, 0, false);
+    for (int k = 0; k < 5; ++k) p.doc.graph.connect(p.hub, cards[300 + k * 7], 0, false);
+    while (p.doc.graph.connections.size() < 800) {
+        const std::size_t a = rng() % 460, b = 80 + rng() % 420;
+        if (a >= b || cards[a] == p.hub || cards[b] == p.hub) continue;
+        try {
+            p.doc.graph.connect(cards[a], cards[b], 0, false);
+        } catch (const ostrel::GraphError&) {
+        }
+    }
+    return p;
+}
+
+// One model and canvas shared by all cases, on the offscreen platform.
+struct Fixture {
+    Fixture() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_SCALE_FACTOR", "1");
+        qputenv("QT_FONT_DPI", "96");
+        static int argc = 1;
+        static char name[] = "editor-bench";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        patch = makePatch();
+        qputenv("VELORIN_DATA_DIR", dir.path().toUtf8());
+        QFile file(dir.filePath(QStringLiteral("graph.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray::fromStdString(patch.doc.jsonData()));
+        file.close();
+        settings = AppSettings::inFile(dir.filePath(QStringLiteral("settings.ini")));
+        ModelServices services;
+        services.scheduler = &scheduler;
+        services.clock = &clock;
+        services.settings = settings.get();
+        services.programPollMs = 0;
+        model = std::make_unique<GraphModel>(std::move(services));
+        model->setSnapToGrid(false);
+        view = std::make_unique<CanvasGraphicsView>(*model);
+        view->resize(1400, 900);
+        view->show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QApplication> app;
+    Patch patch;
+    std::unique_ptr<AppSettings> settings;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    std::unique_ptr<GraphModel> model;
+    std::unique_ptr<CanvasGraphicsView> view;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_SceneBuild(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        CanvasScene scene(*f.model, {});
+        benchmark::DoNotOptimize(scene.cardCount());
+    }
+    state.counters["cards"] = static_cast<double>(f.patch.doc.graph.nodes.size());
+    state.counters["cables"] = static_cast<double>(f.patch.doc.graph.connections.size());
+}
+BENCHMARK(BM_SceneBuild)->Unit(benchmark::kMillisecond);
+
+// Every card and cable painted once: the whole scene at zoom 0.3.
+void BM_FullRepaint(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QRectF all = f.view->sceneRect();
+    QImage image((all.size() * 0.3).toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        f.view->canvasScene().render(&painter, QRectF(image.rect()), all);
+    }
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+// The visible canvas at zoom 0.3 repainted whole, as after a zoom or scroll.
+void BM_ViewportRepaint(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.model->setZoom(0.3);
+    f.settle();
+    for (auto _ : state) f.view->viewport()->repaint();
+}
+BENCHMARK(BM_ViewportRepaint)->Unit(benchmark::kMillisecond);
+
+// One tick: the level table takes new peaks and the canvas repaints the
+// strips and cables whose level moved. range(0): the zoom in percent (100:
+// the usual view with a few dozen cards on screen; 30: the whole patch on
+// screen, the worst case); range(1): one card in how many moves.
+void BM_MeterTick(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.model->setZoom(static_cast<double>(state.range(0)) / 100);
+    f.view->centerOn(f.view->sceneRect().center());
+    f.settle();
+    auto& store = f.model->levels();
+    std::vector<NodeID> cards;
+    for (const auto& [id, node] : f.patch.doc.graph.nodes) cards.push_back(id);
+    const auto every = static_cast<std::size_t>(state.range(1));
+    LevelSink::Peaks peaks;
+    int tick = 0;
+    for (auto _ : state) {
+        peaks.clear();
+        const float level = (tick++ % 2) ? 0.5f : 0.05f;
+        for (std::size_t i = 0; i < cards.size(); i += every) peaks[cards[i]] = {level, level * 0.8f};
+        store.update(peaks, 1.0f / 30);
+        QApplication::processEvents();
+    }
+    state.counters["budget_ms"] = 1000.0 / 30;
+    store.clear();
+    f.settle();
+}
+BENCHMARK(BM_MeterTick)->Args({100, 1})->Args({100, 10})->Args({30, 1})->Args({30, 10})->Unit(benchmark::kMillisecond);
+
+// A tick in which no shown level moved (levels held at the floor while the
+// engine runs silent): the bookkeeping alone.
+void BM_MeterTickUnchanged(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.model->setZoom(1);
+    f.settle();
+    auto& store = f.model->levels();
+    const LevelSink::Peaks peaks;
+    for (auto _ : state) {
+        store.update(peaks, 1.0f / 30);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_MeterTickUnchanged)->Unit(benchmark::kMicrosecond);
+
+// One step of dragging the card with ten cables: the model moves it, the
+// scene moves the card and its cables, the view repaints (zoom 1).
+void BM_DragStep(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.model->setZoom(1);
+    const auto start = f.model->positions().at(f.patch.hub);
+    f.view->centerOn(start.x, start.y);
+    f.settle();
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ % 20) * 3.0;
+        f.model->moveNode(f.patch.hub, {start.x + dx, start.y + dx / 2});
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+// The same step without its repaint: the model and the scene's bookkeeping.
+void BM_DragStepWithoutPaint(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.model->setZoom(1);
+    const auto start = f.model->positions().at(f.patch.hub);
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ % 20) * 3.0;
+        f.model->moveNode(f.patch.hub, {start.x + dx, start.y + dx / 2});
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DragStepWithoutPaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
