@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_BUILD_TESTS=OFF -DVELORIN_BUILD_BENCH=OFF
-if [ ! -f app/shell/CMakeLists.txt ]; then
+if [ ! -f app/shell/main.cpp ]; then
   # The window (editor, inspector, mixer, shell) is not built yet: build the
   # core package and services so the command at least proves the tree builds.
   cmake --build build -j "$(nproc)"

@@ -1,0 +1,154 @@
+#include "app/shell/LoginItem.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <utility>
+
+namespace velorin {
+
+QString loginItemReportText(LoginItemStatus status) {
+    switch (status) {
+        case LoginItemStatus::notRegistered: return QStringLiteral("aus");
+        case LoginItemStatus::enabled: return QStringLiteral("an");
+        case LoginItemStatus::requiresApproval: return QStringLiteral("wartet auf Bestätigung in den Systemeinstellungen");
+        case LoginItemStatus::notFound: return QStringLiteral("nicht verfügbar");
+    }
+    return QStringLiteral("unbekannt");
+}
+
+void setLaunchAtLogin(LoginItemService& service, bool enabled) {
+    if (enabled) {
+        if (service.status() != LoginItemStatus::enabled) service.registerItem();
+        return;
+    }
+    const LoginItemStatus status = service.status();
+    if (status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval) service.unregisterItem();
+}
+
+bool initialLaunchAtLogin(const LoginItemService& service) {
+    return service.status() == LoginItemStatus::enabled;
+}
+
+LoginToggleOutcome switchLaunchAtLogin(LoginItemService& service, bool requested) {
+    LoginToggleOutcome outcome;
+    try {
+        setLaunchAtLogin(service, requested);
+        if (requested && service.status() == LoginItemStatus::requiresApproval)
+            outcome.message = QCoreApplication::translate(
+                "LoginItem", "Das System wartet auf deine Bestätigung in den Systemeinstellungen.");
+    } catch (const LoginItemError& error) {
+        outcome.message =
+            QCoreApplication::translate("LoginItem", "Autostart konnte nicht geändert werden: ") + error.description;
+    }
+    const LoginItemStatus now = service.status();
+    outcome.on = now == LoginItemStatus::enabled || now == LoginItemStatus::requiresApproval;
+    return outcome;
+}
+
+XdgAutostart::XdgAutostart(QString entryPath, QString programPath)
+    : entryPath_(std::move(entryPath)), programPath_(std::move(programPath)) {}
+
+QString XdgAutostart::defaultEntryPath() {
+    // Honours XDG_CONFIG_HOME, else ~/.config.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config + QStringLiteral("/autostart/") + QLatin1String(kFileName);
+}
+
+XdgAutostart XdgAutostart::forCurrentUser() {
+    return XdgAutostart(defaultEntryPath(), QCoreApplication::applicationFilePath());
+}
+
+LoginItemStatus XdgAutostart::status() const {
+    QFile file(entryPath_);
+    if (!file.exists()) return LoginItemStatus::notRegistered;
+    if (!file.open(QIODevice::ReadOnly)) return LoginItemStatus::enabled;
+    // Hidden=true in the main group means the entry was switched off.
+    bool inMainGroup = false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup) continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || line.left(eq).trimmed() != QLatin1String("Hidden")) continue;
+        if (line.mid(eq + 1).trimmed() == QLatin1String("true")) return LoginItemStatus::notRegistered;
+    }
+    return LoginItemStatus::enabled;
+}
+
+void XdgAutostart::registerItem() {
+    const std::optional<QString> text = entryText(programPath_);
+    if (!text)
+        throw LoginItemError{QCoreApplication::translate(
+            "LoginItem", "Der Programmpfad enthält Zeichen, die ein Autostart-Eintrag nicht aufnehmen kann.")};
+    const QString folder = QFileInfo(entryPath_).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw LoginItemError{
+            QCoreApplication::translate("LoginItem", "Der Ordner %1 lässt sich nicht anlegen.").arg(folder)};
+    QSaveFile file(entryPath_);
+    if (!file.open(QIODevice::WriteOnly)) throw LoginItemError{file.errorString()};
+    const QByteArray bytes = text->toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw LoginItemError{file.errorString()};
+    }
+    if (!file.commit()) throw LoginItemError{file.errorString()};
+}
+
+void XdgAutostart::unregisterItem() {
+    QFile file(entryPath_);
+    if (file.exists() && !file.remove()) throw LoginItemError{file.errorString()};
+}
+
+QString XdgAutostart::quoteExecArgument(const QString& argument) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        if (c == QLatin1Char('%')) out += QLatin1Char('%');
+        out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+QString XdgAutostart::escapeValue(const QString& value) {
+    QString out;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+            case u'\\': out += QStringLiteral("\\\\"); break;
+            case u'\n': out += QStringLiteral("\\n"); break;
+            case u'\t': out += QStringLiteral("\\t"); break;
+            case u'\r': out += QStringLiteral("\\r"); break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> XdgAutostart::entryText(const QString& programPath) {
+    for (const QChar c : programPath) {
+        const char16_t u = c.unicode();
+        const bool escapable = u == u'\n' || u == u'\t' || u == u'\r';
+        if ((u < 0x20 && !escapable) || u == 0x7F) return std::nullopt;
+    }
+    const QString exec = quoteExecArgument(programPath) + QLatin1Char(' ') + QLatin1String(kAutostartFlag);
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Velorin\n"
+                          "Exec=") +
+           escapeValue(exec) +
+           QStringLiteral("\n"
+                          "Icon=velorin\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n");
+}
+
+}  // namespace velorin
