@@ -8,6 +8,8 @@ PACKAGES=(
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-svg-dev libqt6svg6
+  fonts-dejavu-core
   libicu-dev
   libspeexdsp-dev libsamplerate0-dev libsoxr-dev
   pkexec
