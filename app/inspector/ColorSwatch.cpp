@@ -43,6 +43,11 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     }
 }
 
+void addSwatch(QGridLayout* row, ColorSwatch* swatch, int index) {
+    row->addWidget(swatch, index / swatchesPerRow, index % swatchesPerRow, Qt::AlignCenter);
+    row->setColumnStretch(swatchesPerRow, 1);
+}
+
 std::optional<int> cableSwatchSelection(const std::optional<std::int64_t>& colorIndex) {
     if (!colorIndex) return 0;
     if (*colorIndex < 0 || *colorIndex > 8) return std::nullopt;

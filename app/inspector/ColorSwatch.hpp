@@ -3,6 +3,7 @@
 // circle with a ring around it on the selected swatch.
 #include <QAbstractButton>
 #include <QColor>
+#include <QGridLayout>
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,12 @@ private:
     int face_;
     bool selected_ = false;
 };
+
+// Places swatch `index` of a colour row. The panel is too narrow for nine
+// or ten swatches side by side at their size and spacing, so a row holds
+// five and the rest wrap below.
+void addSwatch(QGridLayout* row, ColorSwatch* swatch, int index);
+inline constexpr int swatchesPerRow = 5;
 
 // The ring of a cable's colour row: index 0 is the automatic swatch, 1…9
 // the colours 0…8; none when the stored index lies outside 0…8.
