@@ -170,6 +170,14 @@ public:
     void runningAppsChanged();
 
     // ---- Persistence and undo --------------------------------------------
+    // Every editing operation ends in one of these follow-ups:
+    //   save()            write now and register an undo step (structural edits);
+    //   scheduleSave()    debounced save (sliders and other continuous controls);
+    //   scheduleRestart() restart the running engine 0.5 s later (below);
+    //   a live engine call (engine().setStripGain, …) for continuous controls.
+    // snapshot() and restore() are the two halves of every undo step.
+    // Edits change the document only through setGraph/updateGraph,
+    // editPositions and editSectionFrames, which refuse non-finite numbers.
     // The document file's path; creates the data directory.
     static QString documentURL();
     // Writes the document and registers an undo step when its bytes changed.
@@ -343,14 +351,6 @@ signals:
     void saveProblemChanged();
 
 private:
-    // Follow-ups for editing operations, in the order an edit uses them:
-    //   save()            write now and register an undo step (structural edits);
-    //   scheduleSave()    debounced save (sliders and other continuous controls);
-    //   scheduleRestart() restart the running engine 0.5 s later;
-    //   snapshot()/restore() the undo step's two halves.
-    // Edits change the document only through setGraph/updateGraph,
-    // editPositions and editSectionFrames, which refuse non-finite numbers.
-
     struct StartTask {
         std::uint64_t generation;
         ostrel::AudioGraph active;
