@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include "app/inspector/FormButton.hpp"
 #include "app/inspector/InspectorView.hpp"
 #include "app/model/gui/UndoStackRegistrar.hpp"
 #include "tests/app/model/ModelRig.hpp"
