@@ -271,6 +271,16 @@ TEST_F(Sections, DeleteSelectionTakesCableThenCardThenSection) {
     EXPECT_TRUE(m().positions().count(b));
 }
 
+TEST_F(Sections, CardDraggedInOrOutChangesItsSectionAtTheEndOfTheDrag) {
+    m().moveNode(b, {100, 100});
+    EXPECT_FALSE(m().graph().nodes.at(b).sectionID) << "only the end of the drag decides";
+    m().finishMove(b);
+    EXPECT_EQ(m().graph().nodes.at(b).sectionID, section.id);
+    m().moveNode(a, {1000, 600});
+    m().finishMove(a);
+    EXPECT_FALSE(m().graph().nodes.at(a).sectionID);
+}
+
 TEST_F(Sections, EditsOfTheSectionAndItsDeletionKeepTheCards) {
     m().updateSection(section.id, [](ostrel::GraphSection& s) {
         s.name = "Chat";

@@ -439,8 +439,14 @@ TEST(Delete, VirtualChannelIsRemovedFromTheDriverFirstAndEverythingPointingAtItG
     GraphModel& m = rig.open(doc);
     m.selectNode(channel);
     m.setSelectedCable(Connection(channel, spk));
+    std::optional<std::size_t> commandsWhenTheCardWent;
+    QObject::connect(&m, &GraphModel::graphChanged, [&] {
+        if (!commandsWhenTheCardWent && !m.graph().nodes.count(channel))
+            commandsWhenTheCardWent = rig.driverCommands().size();
+    });
 
     m.deleteNode(channel);
+    EXPECT_EQ(commandsWhenTheCardWent, 1u) << "the driver heard of it before the card left the patch";
     EXPECT_EQ(rig.driverCommands(), (std::vector<std::pair<std::string, std::string>>{
                                         {"remove", "cable-" + channel.raw.text()}}));
     EXPECT_FALSE(m.graph().nodes.count(channel));

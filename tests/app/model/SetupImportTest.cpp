@@ -298,6 +298,20 @@ TEST_F(Setup, PanelsAndAFailedExport) {
     EXPECT_FALSE(rig.dialogs.requests[2].text.isEmpty());
 }
 
+TEST_F(Setup, ApplyHoldsWhateverDocumentItIsHanded) {
+    const Sample s = sample();
+    rig.open(s.doc);
+    const auto own = m().graph().nodes;
+    // The patch's own document once more, without fresh identities and
+    // with a gain no fader can make.
+    ostrel::GraphDocument again = s.doc;
+    again.graph.updateNode(s.mic, [](AudioNode& n) { n.gainDB = 200; });
+    m().applySetup(again, false);
+    EXPECT_EQ(m().graph().nodes.size(), 8u) << "added beside the patch, not over it";
+    for (const auto& [id, node] : own) EXPECT_EQ(m().graph().nodes.at(id), node) << node.name;
+    for (const auto& [id, node] : m().graph().nodes) EXPECT_LE(node.gainDB, 10) << node.name;
+}
+
 TEST_F(Setup, LoadedGraphJsonPassesTheSameChecks) {
     ostrel::GraphDocument doc;
     AudioNode card = processorCard("Laut\x01", S::Gain{});
