@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "app/inspector/AppBindingEditor.hpp"
 #include "app/inspector/DebouncedNameField.hpp"
 #include "app/inspector/DeviceSections.hpp"
 #include "app/inspector/ExperimentalBanner.hpp"
@@ -182,6 +183,36 @@ TEST(CardPane, MuteSwitchesLimiterAndBinding) {
     test::InspectorRig::click(pane->limiterToggle());
     EXPECT_FALSE(rig.model().graph().nodes.at(mic.id).inputLimiter);
     EXPECT_EQ(rig.view->pane(), pane);
+}
+
+// The status line follows the bound program starting and quitting.
+TEST(CardPane, BindingStatusFollowsTheProgram) {
+    test::InspectorRig rig;
+    AudioGraph graph;
+    const AudioNode music = test::virtualCard("Musik", NodeDirection::input, std::string("player"));
+    graph.addNode(music);
+    rig.setGraph(graph);
+    rig.model().selectNode(music.id);
+    auto* pane = qobject_cast<NodeInspector*>(rig.show().pane());
+    ASSERT_NE(pane, nullptr);
+    AppBindingEditor* binding = pane->binding();
+    EXPECT_EQ(binding->statusSymbolName(), QStringLiteral("moon.zzz"));
+    EXPECT_EQ(binding->statusText()->text(), QStringLiteral("player läuft nicht – Karte ruht und verbraucht nichts"));
+    EXPECT_EQ(binding->picker()->currentIndex(), 1);
+    EXPECT_EQ(binding->picker()->itemText(1), QStringLiteral("player"));
+
+    const int pid = rig.rig.programs->launch("/usr/bin/player");
+    rig.model().runningApps().refresh();
+    EXPECT_EQ(binding->statusSymbolName(), QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(binding->statusText()->text(), QStringLiteral("player läuft – Karte aktiv"));
+    rig.rig.programs->quit(pid);
+    rig.model().runningApps().refresh();
+    EXPECT_EQ(binding->statusSymbolName(), QStringLiteral("moon.zzz"));
+
+    test::InspectorRig::choose(binding->picker(), 0);
+    EXPECT_FALSE(rig.model().graph().nodes.at(music.id).boundAppBundleID.has_value());
+    EXPECT_EQ(binding->statusText()->text(),
+              QStringLiteral("Mit Bindung ist die Karte nur aktiv, solange das Programm läuft – das spart Leistung."));
 }
 
 // A rename typed into the card's name field survives a click on another

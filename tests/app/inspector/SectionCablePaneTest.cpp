@@ -220,3 +220,29 @@ TEST(InspectorPanel, KeepsThePaneForTheSameObjectAndSwapsItForAnother) {
 
 }  // namespace
 }  // namespace velorin
+
+namespace velorin {
+namespace {
+
+// Closing the panel (the window goes, or the program quits) keeps a name
+// that was still waiting for its commit.
+TEST(InspectorPanel, GoingAwayCommitsAWaitingName) {
+    test::InspectorRig rig;
+    ostrel::GraphSection section;
+    section.name = "Spiel";
+    AudioGraph graph;
+    graph.sections[section.id] = section;
+    rig.setGraph(graph);
+    rig.model().setSelectedSection(section.id);
+    auto* pane = qobject_cast<SectionInspector*>(rig.show().pane());
+    ASSERT_NE(pane, nullptr);
+    pane->nameField()->setFocus();
+    QTest::keyClicks(pane->nameField(), QStringLiteral("e"));
+    rig.view.reset();
+    EXPECT_EQ(rig.model().graph().sections.at(section.id).name, "Spiele");
+    rig.rig.run(std::chrono::seconds(3));
+    EXPECT_EQ(rig.model().graph().sections.at(section.id).name, "Spiele");
+}
+
+}  // namespace
+}  // namespace velorin
