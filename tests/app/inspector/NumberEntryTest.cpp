@@ -3,27 +3,52 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QLocale>
+#include <QProcess>
 
 #include "app/inspector/NumberEntryController.hpp"
 #include "tests/app/services/support/QtPrint.hpp"
+#include "tests/platform/support/TempFolder.hpp"
 
 namespace velorin {
 namespace {
 
-// Sets the user's locale for Qt and, when the system has it, for the C
-// library too, which is what the application object does at start.
+// The C library's German and English locales, compiled once into a scratch
+// folder from the system's locale sources, so the tests do not depend on
+// which locales the machine has generated.
+const std::filesystem::path& compiledLocales() {
+    static test::TempFolder folder;
+    static const bool built = [] {
+        for (const char* name : {"de_DE", "en_US"}) {
+            const QString target = QString::fromStdString((folder.path() / (std::string(name) + ".UTF-8")).string());
+            QProcess::execute(QStringLiteral("localedef"),
+                              {QStringLiteral("-i"), QString::fromLatin1(name), QStringLiteral("-f"),
+                               QStringLiteral("UTF-8"), target});
+        }
+        ::setenv("LOCPATH", folder.path().c_str(), 1);
+        return true;
+    }();
+    (void)built;
+    return folder.path();
+}
+
+// Sets the user's locale for Qt and for the C library, which is what the
+// application object does at start. A locale that cannot be set fails the
+// test: without it the reading would not be tested against it.
 class UserLocale {
 public:
     UserLocale(QLocale::Language language, QLocale::Country country, const char* cName) {
+        compiledLocales();
         QLocale::setDefault(QLocale(language, country));
         const char* before = std::setlocale(LC_ALL, nullptr);
         saved_ = before ? before : "C";
-        std::setlocale(LC_ALL, cName);
+        EXPECT_NE(std::setlocale(LC_ALL, cName), nullptr) << cName;
     }
     ~UserLocale() {
         std::setlocale(LC_ALL, saved_.c_str());
@@ -90,6 +115,8 @@ void typeAndReturn(NumberEntryController& c, const QString& text) {
 
 TEST(NumberEntry, TypedTextsUnderAGermanLocale) {
     const UserLocale german(QLocale::German, QLocale::Germany, "de_DE.UTF-8");
+    // The C library now reads a decimal comma: "12.5" alone would be 12.
+    EXPECT_EQ(std::strtod("12.5", nullptr), 12.0);
     for (const Typed& t : typedCases()) {
         SCOPED_TRACE(t.name);
         Commits commits;
