@@ -20,7 +20,8 @@ constexpr int kBarGap = 4;
 
 CardLevelMeter::CardLevelMeter(const BasicLevelStore* store, ostrel::NodeID card, int height, QWidget* parent)
     : QWidget(parent), store_(store), card_(card), height_(height) {
-    setFixedSize(kScaleWidth + 2 * kBarWidth + kBarGap + 4, height);
+    // The lowest scale label reaches a few points below the bars.
+    setFixedSize(kScaleWidth + 2 * kBarWidth + kBarGap + 4, height + 6);
     setToolTip(tr("Pegel in dBFS"));
     readLevel();
     if (store_) connect(store_, &BasicLevelStore::levelsChanged, this, [this] {

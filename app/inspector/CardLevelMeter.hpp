@@ -18,7 +18,7 @@ public:
     CardLevelMeter(const BasicLevelStore* store, ostrel::NodeID card, int height, QWidget* parent = nullptr);
 
     BasicLevelStore::Level level() const { return level_; }
-    QSize sizeHint() const override { return {64, height_}; }
+    QSize sizeHint() const override { return {64, height_ + 6}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

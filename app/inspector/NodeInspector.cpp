@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -55,8 +56,34 @@ std::optional<std::string_view> experimentalID(const AudioNode& card) {
     }
 }
 
+// One segment of the "Richtung" control: the chosen one in the accent
+// colour, the other on the recessed track, in both appearances.
+class Segment final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = Theme::isDark();
+        const QColor fill = isChecked() ? standardColor(StandardColor::accent, dark) : Theme::color(ThemeColor::well, dark);
+        painter.setPen(QPen(Theme::color(ThemeColor::hairline, dark), 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.setPen(isChecked() ? QColor(Qt::white) : Theme::primary(dark));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus()) {
+            painter.setPen(QPen(standardColor(StandardColor::accent, dark), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+};
+
 QToolButton* segment(const QString& text, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+    auto* button = new Segment(parent);
+    button->setMinimumHeight(24);
     button->setText(text);
     button->setCheckable(true);
     button->setAutoExclusive(false);
@@ -90,7 +117,7 @@ NodeInspector::NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* pa
         direction_ = new QWidget(general);
         auto* segments = new QHBoxLayout(direction_);
         segments->setContentsMargins(0, 0, 0, 0);
-        segments->setSpacing(0);
+        segments->setSpacing(2);
         inputSegment_ = segment(tr("Eingang"), direction_);
         outputSegment_ = segment(tr("Ausgang"), direction_);
         segments->addWidget(inputSegment_);

@@ -85,5 +85,36 @@ TEST(InspectorScreenshots, CardSectionAndCablePanes) {
     QLocale::setDefault(QLocale::c());
 }
 
+// The same panes in the dark appearance: every text must stay readable.
+TEST(InspectorScreenshots, DarkAppearance) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x1B, 0x1D, 0x23));
+    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xEA, 0xEF));
+    dark.setColor(QPalette::Base, QColor(0x14, 0x16, 0x1C));
+    dark.setColor(QPalette::AlternateBase, QColor(0x22, 0x25, 0x2D));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xEA, 0xEF));
+    dark.setColor(QPalette::Button, QColor(0x2A, 0x2E, 0x38));
+    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xEA, 0xEF));
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0x8B, 0xFF));
+    QApplication::setPalette(dark);
+    {
+        test::InspectorRig rig;
+        Patch p;
+        rig.setGraph(p.graph());
+        InspectorView& view = rig.show(700);
+        rig.model().selectNode(p.mic.id);
+        save(view, QStringLiteral("dark-card-hardware"));
+        rig.model().selectNode(p.aec.id);
+        save(view, QStringLiteral("dark-card-echo-canceller"));
+        rig.model().setSelection(std::nullopt);
+        rig.model().setSelectedCable(Connection(p.mic.id, p.phones.id));
+        save(view, QStringLiteral("dark-cable"));
+    }
+    QApplication::setPalette(light);
+    QLocale::setDefault(QLocale::c());
+}
+
 }  // namespace
 }  // namespace velorin
