@@ -58,6 +58,13 @@ InspectorView::InspectorView(GraphModel& model, QWidget* parent) : QWidget(paren
                         &GraphModel::selectedCableChanged})
         connect(&model_, signal, this, &InspectorView::update);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &InspectorView::flushEdits);
+    // The panes take their colours when they are built: a flip between
+    // light and dark builds the shown pane anew.
+    auto* appearance = new AppearanceWatcher(this);
+    connect(appearance, &AppearanceWatcher::changed, this, [this] {
+        paneKind_ = -2;
+        update();
+    });
     update();
 }
 
@@ -77,7 +84,7 @@ void InspectorView::update() {
     int kind = -1;
     if (const auto* card = std::get_if<CardPane>(&next))
         kind = static_cast<int>(model_.graph().nodes.at(card->card).kind);
-    const bool keep = pane_ && sameTarget(next, choice_) && kind == paneKind_;
+    const bool keep = pane_ && sameTarget(next, choice_) && kind == paneKind_ && paneKind_ != -2;
     if (keep) {
         choice_ = next;
         if (auto* cable = qobject_cast<CableInspector*>(pane_.data()))
@@ -87,6 +94,7 @@ void InspectorView::update() {
         return;
     }
     if (!pane_ && std::holds_alternative<EmptyPane>(next)) {
+        paneKind_ = -1;
         choice_ = next;
         return;
     }

@@ -44,7 +44,9 @@ private:
     QWidget* empty_;
     QPointer<InspectorPane> pane_;
     PaneChoice choice_;
-    int paneKind_ = -1;  // kind of card the card pane was built for
+    // Kind of card the card pane was built for; -1 for the other panes,
+    // -2 when the shown pane is to be built anew.
+    int paneKind_ = -1;
 };
 
 }  // namespace velorin

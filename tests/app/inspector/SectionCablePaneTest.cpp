@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/editor/logic/Theme.hpp"
 #include "app/inspector/AppBindingEditor.hpp"
 #include "app/inspector/CableInspector.hpp"
 #include "app/inspector/ColorSwatch.hpp"
@@ -242,6 +243,28 @@ TEST(InspectorPanel, GoingAwayCommitsAWaitingName) {
     EXPECT_EQ(rig.model().graph().sections.at(section.id).name, "Spiele");
     rig.rig.run(std::chrono::seconds(3));
     EXPECT_EQ(rig.model().graph().sections.at(section.id).name, "Spiele");
+}
+
+}  // namespace
+}  // namespace velorin
+
+namespace velorin {
+namespace {
+
+TEST(InspectorPanel, AnAppearanceFlipBuildsThePaneAnew) {
+    test::InspectorRig rig;
+    AudioGraph graph;
+    const AudioNode mic = test::deviceCard("Mikro", NodeDirection::input, "mic-usb");
+    graph.addNode(mic);
+    rig.setGraph(graph);
+    rig.model().selectNode(mic.id);
+    InspectorView& view = rig.show();
+    const InspectorPane* before = view.pane();
+    Theme::setDarkOverride(!Theme::isDark());
+    QApplication::processEvents();
+    EXPECT_NE(view.pane(), before);
+    EXPECT_NE(qobject_cast<NodeInspector*>(view.pane()), nullptr);
+    Theme::setDarkOverride(std::nullopt);
 }
 
 }  // namespace
