@@ -56,16 +56,16 @@ InspectorView::InspectorView(GraphModel& model, QWidget* parent) : QWidget(paren
     stack_->addWidget(empty_);
     for (auto signal : {&GraphModel::graphChanged, &GraphModel::selectionChanged, &GraphModel::selectedSectionChanged,
                         &GraphModel::selectedCableChanged})
-        connect(&model_, signal, this, &InspectorView::update);
+        connect(&model_, signal, this, &InspectorView::followSelection);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &InspectorView::flushEdits);
     // The panes take their colours when they are built: a flip between
     // light and dark builds the shown pane anew.
     auto* appearance = new AppearanceWatcher(this);
     connect(appearance, &AppearanceWatcher::changed, this, [this] {
         paneKind_ = -2;
-        update();
+        followSelection();
     });
-    update();
+    followSelection();
 }
 
 InspectorView::~InspectorView() {
@@ -78,7 +78,7 @@ void InspectorView::flushEdits() {
     if (pane_) pane_->flushEdits();
 }
 
-void InspectorView::update() {
+void InspectorView::followSelection() {
     const PaneChoice next =
         choosePane(model_.selection(), model_.selectedSection(), model_.selectedCable(), model_.graph());
     int kind = -1;
@@ -99,7 +99,7 @@ void InspectorView::update() {
         return;
     }
     // The old pane commits a name still being typed first. That edit
-    // changes the model, which re-enters update(); the panel shows the
+    // changes the model, which re-enters followSelection(); the panel shows the
     // guide meanwhile, so the re-entry builds the next pane itself.
     if (pane_) {
         QPointer<InspectorPane> old = pane_;
@@ -113,7 +113,7 @@ void InspectorView::update() {
             old->hide();
             old->deleteLater();
         }
-        if (!pane_) update();
+        if (!pane_) followSelection();
         return;
     }
     choice_ = next;

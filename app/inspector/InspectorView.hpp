@@ -36,7 +36,7 @@ public:
     const PaneChoice& choice() const { return choice_; }
 
     // Re-reads the selection; called on every change the panel observes.
-    void update();
+    void followSelection();
 
 private:
     GraphModel& model_;
