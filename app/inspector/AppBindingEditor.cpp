@@ -49,8 +49,8 @@ AppBindingEditor::AppBindingEditor(RunningApps& running, QString footer, OnChang
     statusRow->addWidget(statusText_, 1);
     body()->addWidget(status);
 
+    // Programs that start or quit change the status line and the list.
     connect(&running_, &RunningApps::bundleIDsChanged, this, [this] {
-        if (!bundleID_) return;
         rebuildPicker();
         refreshStatus();
     });
@@ -67,6 +67,10 @@ void AppBindingEditor::setSources(ListApps list, ChooseApp choose, DisplayName n
 }
 
 void AppBindingEditor::setBinding(const std::optional<QString>& bundleID) {
+    // The owner calls this on every change of the patch, fader steps
+    // included; the program list is read again only when there is news for
+    // it (another binding, or programs that started or quit).
+    if (bundleID == bundleID_) return;
     bundleID_ = bundleID;
     rebuildPicker();
     refreshStatus();

@@ -215,6 +215,31 @@ TEST(CardPane, BindingStatusFollowsTheProgram) {
               QStringLiteral("Mit Bindung ist die Karte nur aktiv, solange das Programm läuft – das spart Leistung."));
 }
 
+// A fader moved in the mixer changes the patch on every step; the pane
+// follows without reading the program list again each time.
+TEST(CardPane, GainStepsDoNotReadTheProgramListAgain) {
+    test::InspectorRig rig;
+    AudioGraph graph;
+    const AudioNode mic = test::deviceCard("USB-Mikro", NodeDirection::input, "mic-usb");
+    graph.addNode(mic);
+    rig.setGraph(graph);
+    rig.model().selectNode(mic.id);
+    auto* pane = qobject_cast<NodeInspector*>(rig.show().pane());
+    ASSERT_NE(pane, nullptr);
+    int reads = 0;
+    pane->binding()->setSources(
+        [&reads] {
+            ++reads;
+            return std::vector<RunningApps::App>{{QStringLiteral("org.example.Player"), QStringLiteral("Player")}};
+        },
+        [] { return std::optional<QString>(); }, [](const QString& id) { return id; });
+    const int afterSetup = reads;
+    for (int step = 0; step < 20; ++step) rig.model().setNodeGain(mic.id, -step * 0.5);
+    EXPECT_EQ(reads, afterSetup);
+    EXPECT_EQ(rig.view->pane(), pane);
+    EXPECT_EQ(pane->binding()->picker()->itemText(1), QStringLiteral("Player"));
+}
+
 // A rename typed into the card's name field survives a click on another
 // card that does not take the keyboard focus.
 TEST(CardPane, TypedNameIsCommittedWhenAnotherCardIsSelected) {
