@@ -173,14 +173,19 @@ void DeviceSections::refreshFallbacks(const AudioNode& card) {
     }
     rowsBox_->setVisible(!rows_.empty());
 
+    // Rebuilt only when the candidates change, so an open menu stays open
+    // while a fader elsewhere changes the patch.
+    std::vector<ostrel::DeviceRef> candidates;
+    for (const auto& d : fallbackCandidates(card, model_.devices())) candidates.push_back({d.uid, d.name});
+    add_->setEnabled(!candidates.empty());
+    if (candidates == shownCandidates_) return;
+    shownCandidates_ = candidates;
     addMenu_->clear();
-    for (const auto& d : fallbackCandidates(card, model_.devices())) {
-        const ostrel::DeviceRef ref{d.uid, d.name};
-        addMenu_->addAction(menuEntryText(QString::fromStdString(d.name)), this, [this, ref] {
+    for (const ostrel::DeviceRef& ref : candidates) {
+        addMenu_->addAction(menuEntryText(QString::fromStdString(ref.name)), this, [this, ref] {
             editFallbacks([ref](AudioNode& n) { GraphModel::addFallbackDevice(n, ref); });
         });
     }
-    add_->setEnabled(!addMenu_->isEmpty());
 }
 
 void DeviceSections::editFallbacks(const std::function<void(AudioNode&)>& edit) { model_.updateNode(id_, edit); }

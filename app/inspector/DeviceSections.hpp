@@ -67,6 +67,7 @@ private:
     QVBoxLayout* rowsLayout_;
     std::vector<FallbackRow> rows_;
     std::vector<std::pair<ostrel::DeviceRef, bool>> shownRows_;
+    std::vector<ostrel::DeviceRef> shownCandidates_;
     QToolButton* add_;
     QMenu* addMenu_;
 };

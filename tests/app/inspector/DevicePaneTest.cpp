@@ -140,6 +140,17 @@ TEST_F(DevicePane, FallbackListAddsMovesAndRemoves) {
     EXPECT_FALSE(devices->fallbackRows()[0].down->isEnabled());
 }
 
+TEST_F(DevicePane, WithoutCandidatesTheAddMenuIsDisabled) {
+    mic.fallbackDevices = {{"mic-desk", "Tischmikro"}, {"headset", "Headset"}};
+    DeviceSections* devices = open();
+    ASSERT_NE(devices, nullptr);
+    EXPECT_FALSE(devices->addFallbackButton()->isEnabled());
+    test::InspectorRig::click(devices->fallbackRows()[1].remove);
+    EXPECT_TRUE(devices->addFallbackButton()->isEnabled());
+    ASSERT_EQ(devices->addFallbackMenu()->actions().size(), 1);
+    EXPECT_EQ(devices->addFallbackMenu()->actions()[0]->text(), QStringLiteral("Headset"));
+}
+
 TEST(DeviceChoice, CandidatesAndConnectedEntries) {
     const std::vector<ostrel::AudioDeviceInfo> devices{
         {1, "in", "In", 2, 0, 48000}, {2, "out", "Out", 0, 2, 48000}, {3, "duo", "Duo", 1, 1, 48000}};
