@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-svg-dev libqt6svg6
   fonts-dejavu-core
+  locales
   libicu-dev
   libspeexdsp-dev libsamplerate0-dev libsoxr-dev
   espeak-ng
