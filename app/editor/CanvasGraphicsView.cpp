@@ -1,0 +1,281 @@
+#include "app/editor/CanvasGraphicsView.hpp"
+
+#include <cmath>
+
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "app/editor/CanvasScene.hpp"
+#include "app/editor/logic/CanvasMath.hpp"
+#include "app/editor/logic/Theme.hpp"
+#include "app/model/GraphModel.hpp"
+#include "app/model/geometry/CanvasGeometry.hpp"
+#include "app/model/palette/PaletteItem.hpp"
+
+namespace velorin {
+
+namespace {
+
+constexpr int revealDelayMs = 100;
+constexpr double spliceTolerance = 34;
+
+QRectF toQt(const ostrel::Rect& r) { return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height); }
+
+}  // namespace
+
+CanvasGraphicsView::CanvasGraphicsView(GraphModel& model, QWidget* parent)
+    : QGraphicsView(parent), model_(model) {
+    scene_ = new CanvasScene(model_, [this] { setFocus(Qt::MouseFocusReason); }, this);
+    setScene(scene_);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFrameShape(QFrame::NoFrame);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setCacheMode(QGraphicsView::CacheNone);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->grabGesture(Qt::PinchGesture);
+
+    connect(&model_, &GraphModel::zoomChanged, this, &CanvasGraphicsView::applyZoom);
+    connect(&model_, &GraphModel::positionsChanged, this, &CanvasGraphicsView::updateContentSize);
+    connect(&model_, &GraphModel::sectionFramesChanged, this, &CanvasGraphicsView::updateContentSize);
+    connect(&model_, &GraphModel::viewportChanged, this, &CanvasGraphicsView::updateContentSize);
+    connect(&model_, &GraphModel::snapToGridChanged, this, [this] { viewport()->update(); });
+    connect(&model_, &GraphModel::fitTokenChanged, this, &CanvasGraphicsView::fitContent);
+    connect(&model_, &GraphModel::revealRequestChanged, this, &CanvasGraphicsView::revealRequested);
+    connect(&model_, &GraphModel::scrollShiftChanged, this, &CanvasGraphicsView::shiftRequested);
+    appliedZoom_ = model_.zoom();
+    setTransform(QTransform::fromScale(appliedZoom_, appliedZoom_));
+    updateContentSize();
+}
+
+CanvasGraphicsView::~CanvasGraphicsView() = default;
+
+void CanvasGraphicsView::updateContentSize() {
+    const ostrel::Size canvas = model_.canvasSize();
+    const QSizeF content = canvasContentSize(QSizeF(viewport()->size()), appliedZoom_,
+                                             QSizeF(canvas.width, canvas.height));
+    const QRectF rect(QPointF(0, 0), content);
+    if (sceneRect() != rect) setSceneRect(rect);
+}
+
+void CanvasGraphicsView::applyZoom() {
+    const double zoom = model_.zoom();
+    if (zoom == appliedZoom_) return;
+    const QPoint anchor = zoomAnchor_.value_or(viewport()->rect().center());
+    zoomAnchor_.reset();
+    const QPointF canvasPoint = mapToScene(anchor);
+    appliedZoom_ = zoom;
+    setTransform(QTransform::fromScale(zoom, zoom));
+    updateContentSize();
+    // Keep the canvas point that was under the anchor there.
+    const QPointF shown = QPointF(mapFromScene(canvasPoint));
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(std::lround(shown.x() - anchor.x())));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(std::lround(shown.y() - anchor.y())));
+    viewport()->update();
+}
+
+void CanvasGraphicsView::zoomAround(double zoom, QPoint viewportAnchor) {
+    zoom = geometry::clampZoom(zoom);
+    if (zoom == model_.zoom()) return;
+    zoomAnchor_ = viewportAnchor;
+    model_.setZoom(zoom);
+    zoomAnchor_.reset();
+}
+
+void CanvasGraphicsView::fitContent() {
+    const ostrel::Rect bounds = model_.contentBounds();
+    const FitResult fit = velorin::fitContent(toQt(bounds), QSizeF(viewport()->size()));
+    if (fit.zoom != model_.zoom()) model_.setZoom(fit.zoom);
+    if (fit.reveal) {
+        RevealRequest request;
+        request.rect = {{fit.reveal->x(), fit.reveal->y()}, {fit.reveal->width(), fit.reveal->height()}};
+        request.alignTopLeft = false;
+        model_.setRevealRequest(request);
+    }
+}
+
+void CanvasGraphicsView::revealRequested() {
+    const auto& request = model_.revealRequest();
+    if (!request || !reveals_.take(request->id)) return;
+    const RevealRequest copy = *request;
+    const double zoom = appliedZoom_;
+    QPointer<CanvasGraphicsView> self(this);
+    QTimer::singleShot(0, this, [self, copy, zoom] {
+        if (!self) return;
+        const QPointF scroll(self->horizontalScrollBar()->value(), self->verticalScrollBar()->value());
+        const QRectF rect(copy.rect.origin.x, copy.rect.origin.y, copy.rect.size.width, copy.rect.size.height);
+        const QPointF to = revealScroll(scroll, QSizeF(self->viewport()->size()), rect, zoom, copy.alignTopLeft);
+        self->horizontalScrollBar()->setValue(static_cast<int>(std::lround(to.x())));
+        self->verticalScrollBar()->setValue(static_cast<int>(std::lround(to.y())));
+    });
+}
+
+void CanvasGraphicsView::shiftRequested() {
+    const auto& shift = model_.scrollShift();
+    if (!shift || !shifts_.take(shift->id)) return;
+    const QSizeF delta(shift->delta.width, shift->delta.height);
+    const double zoom = appliedZoom_;
+    QPointer<CanvasGraphicsView> self(this);
+    QTimer::singleShot(0, this, [self, delta, zoom] {
+        if (!self) return;
+        self->updateContentSize();
+        const QPointF scroll(self->horizontalScrollBar()->value(), self->verticalScrollBar()->value());
+        const QPointF to = shiftedScroll(scroll, delta, zoom);
+        self->horizontalScrollBar()->setValue(static_cast<int>(std::lround(to.x())));
+        self->verticalScrollBar()->setValue(static_cast<int>(std::lround(to.y())));
+    });
+}
+
+void CanvasGraphicsView::drawBackground(QPainter* painter, const QRectF& rect) {
+    const bool dark = Theme::isDark();
+    painter->fillRect(rect, Theme::color(ThemeColor::canvas, dark));
+    if (!model_.snapToGrid()) return;
+    const QRectF content = sceneRect();
+    QColor dot = Theme::primary(dark);
+    dot.setAlphaF(gridDotOpacity);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillPath(gridDots(rect, content.width(), content.height(), appliedZoom_), dot);
+    painter->restore();
+}
+
+void CanvasGraphicsView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    model_.setViewport({static_cast<double>(viewport()->width()), static_cast<double>(viewport()->height())});
+    updateContentSize();
+}
+
+void CanvasGraphicsView::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    model_.setViewport({static_cast<double>(viewport()->width()), static_cast<double>(viewport()->height())});
+    updateContentSize();
+    QPointer<GraphModel> model(&model_);
+    QTimer::singleShot(revealDelayMs, this, [model] {
+        if (model) model->revealContent();
+    });
+    shownOnce_ = true;
+}
+
+void CanvasGraphicsView::clearSelection() {
+    model_.setSelection(std::nullopt);
+    model_.setSelectedSection(std::nullopt);
+    model_.setSelectedCable(std::nullopt);
+    setFocus(Qt::MouseFocusReason);
+}
+
+void CanvasGraphicsView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !itemAt(event->position().toPoint())) {
+        clearSelection();
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void CanvasGraphicsView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        model_.deleteSelection();
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void CanvasGraphicsView::wheelEvent(QWheelEvent* event) {
+    // Ctrl with the wheel stands in for the pinch of a touchpad.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double steps = event->angleDelta().y() / 120.0;
+        zoomAround(model_.zoom() * std::pow(1.1, steps), event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QGraphicsView::wheelEvent(event);
+}
+
+bool CanvasGraphicsView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        switch (gesture->gestureType()) {
+            case Qt::BeginNativeGesture:
+                pinchStart_ = model_.zoom();
+                pinchMagnification_ = 1;
+                return true;
+            case Qt::ZoomNativeGesture: {
+                if (!pinchStart_) {
+                    pinchStart_ = model_.zoom();
+                    pinchMagnification_ = 1;
+                }
+                pinchMagnification_ *= 1 + gesture->value();
+                zoomAround(pinchZoom(*pinchStart_, pinchMagnification_),
+                           viewport()->mapFromGlobal(gesture->globalPosition().toPoint()));
+                return true;
+            }
+            case Qt::EndNativeGesture: pinchStart_.reset(); return true;
+            default: break;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+void CanvasGraphicsView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!canvasAcceptsDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CanvasGraphicsView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!canvasAcceptsDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const QPointF p = toCanvas(event->position().toPoint());
+    const auto cable = model_.cableAt({p.x(), p.y()}, spliceTolerance);
+    if (cable != model_.spliceTarget()) model_.setSpliceTarget(cable);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CanvasGraphicsView::dragLeaveEvent(QDragLeaveEvent* event) {
+    model_.setSpliceTarget(std::nullopt);
+    event->accept();
+}
+
+void CanvasGraphicsView::dropEvent(QDropEvent* event) {
+    if (!canvasAcceptsDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const QString text = event->mimeData()->text();
+    const QPointF p = toCanvas(event->position().toPoint());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Anything but the prefix and an exact catalogue id of bounded length
+    // does nothing; the check is the catalogue's.
+    const std::string payload = text.left(static_cast<int>(maxDragPayloadLength) + 1).toStdString();
+    const PaletteItem* item = itemFromDragPayload(payload);
+    if (!item) {
+        model_.setSpliceTarget(std::nullopt);
+        return;
+    }
+    QPointer<GraphModel> model(&model_);
+    QTimer::singleShot(0, this, [model, item, p] {
+        if (model) model->addItem(*item, ostrel::Point{p.x(), p.y()});
+    });
+}
+
+}  // namespace velorin

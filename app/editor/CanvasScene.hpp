@@ -1,0 +1,73 @@
+#pragma once
+// The canvas content in unzoomed canvas points: one item per section, cable
+// and card, keyed by id and kept in step with the model on its signals.
+// Items read the model when they paint, so the scene only adds, removes,
+// moves and repaints them. A meter tick repaints just the level strips and
+// cables whose shown level changed.
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QGraphicsScene>
+
+#include "Ostrel/model/Connection.hpp"
+#include "app/editor/LevelReader.hpp"
+
+namespace velorin {
+
+class CableItem;
+class CardItem;
+class GraphModel;
+class PendingCableItem;
+class SectionItem;
+
+class CanvasScene final : public QGraphicsScene {
+    Q_OBJECT
+
+public:
+    // `onCardSelect` runs when a card is clicked or starts moving (the view
+    // takes the keyboard focus then).
+    CanvasScene(GraphModel& model, std::function<void()> onCardSelect, QObject* parent = nullptr);
+    ~CanvasScene() override;
+
+    CardItem* cardItem(const ostrel::NodeID& id) const;
+    SectionItem* sectionItem(const ostrel::SectionID& id) const;
+    CableItem* cableItem(const ostrel::Connection& cable) const;
+    PendingCableItem* pendingItem() const { return pending_; }
+    std::size_t cardCount() const { return cards_.size(); }
+    std::size_t cableCount() const { return cables_.size(); }
+
+    // Repaints everything (appearance change).
+    void refreshAll();
+    // The meter tick: repaints the level strips and cables whose level changed.
+    // Returns how many items it asked to repaint.
+    int refreshLevels();
+
+private:
+    void syncGraph();
+    void syncPositions();
+    void syncFrames();
+    void restackCards();
+    void restackSections();
+    void repaintCard(const std::optional<ostrel::NodeID>& id);
+    void repaintCable(const std::optional<ostrel::Connection>& cable);
+    void pendingChanged();
+
+    GraphModel& model_;
+    LevelReader levels_;
+    std::function<void()> onCardSelect_;
+    std::map<ostrel::NodeID, CardItem*> cards_;
+    std::map<ostrel::SectionID, SectionItem*> sections_;
+    std::map<ostrel::Connection, CableItem*> cables_;
+    // Cables at each card, for moving only the cables of a moved card.
+    std::multimap<ostrel::NodeID, CableItem*> cablesAt_;
+    std::map<ostrel::NodeID, QPointF> placed_;
+    PendingCableItem* pending_ = nullptr;
+    std::optional<ostrel::NodeID> shownSelection_;
+    std::optional<ostrel::Connection> shownCable_;
+    std::optional<ostrel::Connection> shownSplice_;
+    std::optional<ostrel::NodeID> shownPendingTarget_;
+};
+
+}  // namespace velorin

@@ -1,0 +1,381 @@
+#include "app/editor/CardItem.hpp"
+
+#include <QCoreApplication>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QLineF>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+
+#include "app/editor/AccentColor.hpp"
+#include "app/editor/CanvasItemKinds.hpp"
+#include "app/editor/LevelReader.hpp"
+#include "app/editor/ProgramNames.hpp"
+#include "app/editor/logic/CardLayout.hpp"
+#include "app/editor/logic/CardText.hpp"
+#include "app/editor/logic/Icons.hpp"
+#include "app/editor/logic/PlainText.hpp"
+#include "app/editor/logic/StandardColors.hpp"
+#include "app/editor/logic/Theme.hpp"
+#include "app/model/GraphModel.hpp"
+#include "app/model/palette/PaletteItem.hpp"
+
+namespace velorin {
+
+namespace {
+
+QFont pixelFont(double px, QFont::Weight weight) {
+    QFont font;
+    font.setPixelSize(static_cast<int>(std::lround(px)));
+    font.setWeight(weight);
+    return font;
+}
+
+void drawSymbol(QPainter* painter, const QString& name, const QColor& color, const QRectF& rect) {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const double zoom = std::max(0.1, painter->worldTransform().m11());
+    const int pixels = std::max(4, static_cast<int>(std::ceil(rect.width() * scale * zoom)));
+    painter->drawImage(rect, Icons::image(name, color, pixels));
+}
+
+QString cardMenuText(const char* source) { return QCoreApplication::translate("NodeCard", source); }
+
+}  // namespace
+
+CardItem::CardItem(GraphModel& model, const LevelReader& levels, ostrel::NodeID id, std::function<void()> onSelect)
+    : model_(model), levels_(levels), id_(id), onSelect_(std::move(onSelect)) {
+    setAcceptHoverEvents(true);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setZValue(canvasz::cards);
+}
+
+const ostrel::AudioNode* CardItem::node() const {
+    const auto& nodes = model_.graph().nodes;
+    const auto it = nodes.find(id_);
+    return it == nodes.end() ? nullptr : &it->second;
+}
+
+QRectF CardItem::boundingRect() const {
+    // Ports reach 8 (the output's hit circle 14) beyond the body; the
+    // selected glow 10.
+    return QRectF(-16, -16, CardMetrics::width + 32, CardMetrics::height + 32);
+}
+
+QPainterPath CardItem::shape() const {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, CardMetrics::width, CardMetrics::height), CardMetrics::cornerRadius,
+                        CardMetrics::cornerRadius);
+    if (const auto* n = node(); n && n->hasOutputPort()) {
+        const CardLayout layout = cardLayout(*n);
+        QPainterPath port;
+        port.addEllipse(layout.outputHitRect);
+        path = path.united(port);
+    }
+    return path;
+}
+
+bool CardItem::onOutputPort(QPointF local) const {
+    const auto* n = node();
+    if (!n || !n->hasOutputPort()) return false;
+    const CardLayout layout = cardLayout(*n);
+    if (!layout.outputCentre) return false;
+    return QLineF(local, *layout.outputCentre).length() <= CardMetrics::outputHitDiameter / 2;
+}
+
+QRectF CardItem::levelStripRect() const {
+    const auto* n = node();
+    if (!n) return {};
+    const QRectF content = cardLayout(*n).content;
+    return QRectF(content.left(), content.bottom() - 10, content.width(), 10);
+}
+
+bool CardItem::levelsChangedSincePaint() const { return levels_.levelDB(id_) != paintedLevels_; }
+
+void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const auto* n = node();
+    if (!n) return;
+    const bool dark = Theme::isDark();
+    const auto& graph = model_.graph();
+    const bool selected = model_.selection() == id_;
+    const bool active = graph.isActive(id_, model_.runningApps().bundleIDs());
+    const QColor accent = nodeAccentColor(*n, dark);
+    const CardLayout layout = cardLayout(*n);
+    const CardLook look = cardLook(selected, active, accent, dark);
+    const QRectF bodyRect(0, 0, CardMetrics::width, CardMetrics::height);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(look.opacity);
+
+    // A soft shadow from a few widening rings; a blur effect would cost a
+    // pixmap per card.
+    painter->setPen(Qt::NoPen);
+    const int rings = 4;
+    for (int i = rings; i >= 1; --i) {
+        const double grow = look.shadowRadius * i / rings;
+        QColor c = look.shadow;
+        c.setAlphaF(look.shadow.alphaF() / rings);
+        painter->setBrush(c);
+        painter->drawRoundedRect(bodyRect.translated(look.shadowOffset).adjusted(-grow, -grow, grow, grow),
+                                 CardMetrics::cornerRadius + grow, CardMetrics::cornerRadius + grow);
+    }
+
+    QLinearGradient body(0, 0, 0, CardMetrics::height);
+    body.setColorAt(0, Theme::color(ThemeColor::cardTop, dark));
+    body.setColorAt(1, Theme::color(ThemeColor::surface, dark));
+    painter->setBrush(body);
+    painter->drawRoundedRect(bodyRect, CardMetrics::cornerRadius, CardMetrics::cornerRadius);
+
+    painter->setBrush(accent);
+    painter->drawRoundedRect(layout.accentStripe, layout.accentStripe.width() / 2, layout.accentStripe.width() / 2);
+
+    // Inner stroke: the line lies inside the rounded rectangle.
+    const double w = look.outlineWidth;
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(look.outline, w));
+    painter->drawRoundedRect(bodyRect.adjusted(w / 2, w / 2, -w / 2, -w / 2), CardMetrics::cornerRadius - w / 2,
+                             CardMetrics::cornerRadius - w / 2);
+
+    // Title row.
+    const QRectF content = layout.content;
+    const QRectF tile(content.left(), content.top(), CardMetrics::symbolTile, CardMetrics::symbolTile);
+    QColor tileFill = accent;
+    tileFill.setAlphaF(0.18);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tileFill);
+    painter->drawRoundedRect(tile, CardMetrics::symbolTileRadius, CardMetrics::symbolTileRadius);
+    const double symbol = CardMetrics::symbolPt + 1;
+    drawSymbol(painter, QString::fromUtf8(PaletteItem::nodeSymbol(*n).data(),
+                                          static_cast<int>(PaletteItem::nodeSymbol(*n).size())),
+               accent, QRectF(tile.center() - QPointF(symbol / 2, symbol / 2), QSizeF(symbol, symbol)));
+
+    double titleRight = content.right();
+    if (const auto badge = bindingBadge(*n, active, dark)) {
+        const QRectF badgeRect(content.right() - 12, tile.center().y() - 6, 12, 12);
+        drawSymbol(painter, badge->symbol, badge->color, badgeRect);
+        titleRight = badgeRect.left() - 4;
+    }
+    if (n->muted) titleRight = std::min(titleRight, layout.mutedBadge.left() - 2);
+
+    const QColor label = standardColor(StandardColor::label, dark);
+    const QColor secondary = standardColor(StandardColor::secondary, dark);
+    const QFont titleFont = pixelFont(CardMetrics::titlePt, QFont::DemiBold);
+    painter->setFont(titleFont);
+    painter->setPen(label);
+    const double textLeft = content.left() + CardMetrics::subtitleIndent;
+    const QRectF titleRect(textLeft, tile.top(), std::max(0.0, titleRight - textLeft), tile.height());
+    const QString name = QString::fromStdString(n->name);
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      QFontMetricsF(titleFont).elidedText(name, Qt::ElideRight, titleRect.width()));
+
+    // Subtitle.
+    SubtitleContext context;
+    context.active = active;
+    if (n->sectionID) {
+        if (const auto s = graph.sections.find(*n->sectionID); s != graph.sections.end())
+            context.sectionBundleID = s->second.boundAppBundleID;
+    }
+    if (const auto device = model_.deviceName(n->deviceUID)) context.deviceName = QString::fromStdString(*device);
+    context.programName = [](const QString& id) { return programDisplayName(id); };
+    context.locale = QLocale();
+    const QFont subFont = pixelFont(CardMetrics::subtitlePt, QFont::Normal);
+    painter->setFont(subFont);
+    painter->setPen(secondary);
+    const QRectF subRect(textLeft, tile.bottom() + 2, std::max(0.0, content.right() - textLeft),
+                         QFontMetricsF(subFont).height());
+    painter->drawText(subRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      QFontMetricsF(subFont).elidedText(cardSubtitle(*n, context), Qt::ElideRight, subRect.width()));
+
+    paintLevelStrip(painter, levelStripRect(), dark);
+
+    if (n->muted) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Theme::color(ThemeColor::alert, dark));
+        painter->drawEllipse(layout.mutedBadge);
+        const QRectF glyph = layout.mutedBadge.adjusted(CardMetrics::badgeMargin, CardMetrics::badgeMargin,
+                                                        -CardMetrics::badgeMargin, -CardMetrics::badgeMargin);
+        drawSymbol(painter, mutedBadgeSymbol(), Qt::white, glyph);
+    }
+
+    paintPorts(painter, *n, accent, dark);
+    painter->restore();
+}
+
+void CardItem::paintPorts(QPainter* painter, const ostrel::AudioNode& n, const QColor& accent, bool dark) const {
+    const auto& pending = model_.pending();
+    for (const InputPortPlace& port : cardLayout(n).inputs) {
+        if (port.iconSymbol) {
+            const double s = CardMetrics::portIconPt + 1;
+            drawSymbol(painter, *port.iconSymbol, standardColor(StandardColor::secondary, dark),
+                       QRectF(port.iconOrigin, QSizeF(s, s)));
+        }
+        const bool target = pending && pending->target == id_ && pending->targetPort == port.port;
+        const InputPortLook look = inputPortLook(target, target && pending->wouldFeedback, accent, dark);
+        const double r = CardMetrics::portDiameter / 2 * look.scale;
+        const double ring = CardMetrics::portRingWidth;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(look.fill);
+        painter->drawEllipse(port.centre, r, r);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(look.ring, ring));
+        painter->drawEllipse(port.centre, r - ring / 2, r - ring / 2);
+    }
+    const CardLayout layout = cardLayout(n);
+    if (!layout.outputCentre) return;
+    const QPointF c = *layout.outputCentre;
+    const double r = CardMetrics::portDiameter / 2;
+    QColor glow = accent;
+    painter->setPen(Qt::NoPen);
+    for (int i = 3; i >= 1; --i) {
+        glow.setAlphaF(0.55 / 3);
+        painter->setBrush(glow);
+        painter->drawEllipse(c, r + 4.0 * i / 3, r + 4.0 * i / 3);
+    }
+    painter->setBrush(accent);
+    painter->drawEllipse(c, r, r);
+    QLinearGradient shine(c.x(), c.y() - r + 2, c.x(), c.y());
+    shine.setColorAt(0, QColor(255, 255, 255, static_cast<int>(0.45 * 255)));
+    shine.setColorAt(1, QColor(255, 255, 255, 0));
+    painter->setBrush(shine);
+    painter->drawEllipse(c, r - 2, r - 2);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(Theme::color(ThemeColor::surface, dark), CardMetrics::portRingWidth));
+    painter->drawEllipse(c, r - 1, r - 1);
+}
+
+void CardItem::paintLevelStrip(QPainter* painter, const QRectF& rect, bool dark) const {
+    // Two bars of 24 segments, left above right, lit from −60 dBFS to 0.
+    const auto levels = levels_.levelDB(id_);
+    paintedLevels_ = levels;
+    constexpr int segments = 24;
+    constexpr double barHeight = 4;
+    constexpr double gap = 1.5;
+    const double segWidth = (rect.width() - gap * (segments - 1)) / segments;
+    if (segWidth <= 0) return;
+    painter->setPen(Qt::NoPen);
+    const QColor unlit = Theme::color(ThemeColor::well, dark);
+    const QColor green = Theme::color(ThemeColor::input, dark);
+    const QColor yellow = standardColor(StandardColor::yellow, dark);
+    const QColor red = Theme::color(ThemeColor::alert, dark);
+    for (int bar = 0; bar < 2; ++bar) {
+        const float db = bar == 0 ? levels.first : levels.second;
+        const double fraction = std::isfinite(db) ? std::clamp((db + 60.0) / 60.0, 0.0, 1.0) : 0.0;
+        const int lit = static_cast<int>(std::lround(fraction * segments));
+        const double y = rect.top() + bar * (barHeight + 2);
+        for (int i = 0; i < segments; ++i) {
+            QColor color = unlit;
+            if (i < lit) color = i >= 21 ? red : (i >= 17 ? yellow : green);
+            painter->setBrush(color);
+            painter->drawRect(QRectF(rect.left() + i * (segWidth + gap), y, segWidth, barHeight));
+        }
+    }
+}
+
+std::unique_ptr<QMenu> CardItem::buildContextMenu(QWidget* parent) const {
+    auto menu = std::make_unique<QMenu>(parent);
+    const auto* n = node();
+    if (!n) return menu;
+    const bool dark = Theme::isDark();
+    const QColor tint = standardColor(StandardColor::label, dark);
+    const ostrel::NodeID id = id_;
+    GraphModel* model = &model_;
+    if (GraphModel::canCopyAsInput(*n)) {
+        menu->addAction(Icons::icon(QStringLiteral("arrow.triangle.branch"), tint),
+                        cardMenuText("Als Eingang kopieren"), [model, id] { model->copyAsInput(id); });
+    }
+    menu->addAction(Icons::icon(QStringLiteral("plus.square.on.square"), tint), cardMenuText("Duplizieren"),
+                    [model, id] { model->duplicateNode(id); });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(Icons::icon(QStringLiteral("trash"), standardColor(StandardColor::red, dark)),
+                                      cardMenuText("Karte löschen"), [model, id] { model->deleteNode(id); });
+    remove->setProperty("destructive", true);
+    return menu;
+}
+
+void CardItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    pressScene_ = event->scenePos();
+    dragOrigin_.reset();
+    gesture_ = onOutputPort(event->pos()) ? Gesture::cable : Gesture::pressed;
+    event->accept();
+}
+
+void CardItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+    const QPointF p = event->scenePos();
+    if (gesture_ == Gesture::cable) {
+        model_.updatePendingCable(id_, {p.x(), p.y()});
+        return;
+    }
+    if (gesture_ == Gesture::pressed) {
+        if (QLineF(pressScene_, p).length() < moveThreshold) return;
+        gesture_ = Gesture::moving;
+        const auto& positions = model_.positions();
+        const auto it = positions.find(id_);
+        dragOrigin_ = it == positions.end() ? QPointF(0, 0) : QPointF(it->second.x, it->second.y);
+        model_.selectNode(id_);
+        if (onSelect_) onSelect_();
+    }
+    if (gesture_ == Gesture::moving && dragOrigin_) {
+        const QPointF target = *dragOrigin_ + (p - pressScene_);
+        model_.moveNode(id_, {target.x(), target.y()});
+    }
+}
+
+void CardItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+    const Gesture gesture = gesture_;
+    gesture_ = Gesture::none;
+    if (event->button() != Qt::LeftButton) return;
+    switch (gesture) {
+        case Gesture::cable:
+            if (model_.pending()) model_.commitPendingCable();
+            break;
+        case Gesture::moving:
+            dragOrigin_.reset();
+            model_.finishMove(id_);
+            break;
+        case Gesture::pressed:
+            model_.selectNode(id_);
+            if (onSelect_) onSelect_();
+            break;
+        case Gesture::none: break;
+    }
+}
+
+void CardItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
+    const auto* n = node();
+    if (!n) return;
+    const QPointF p = event->pos();
+    const CardLayout layout = cardLayout(*n);
+    QString tip;
+    if (onOutputPort(p)) {
+        tip = outputPortToolTip();
+    } else if (n->muted && layout.mutedBadge.contains(p)) {
+        tip = mutedBadgeToolTip();
+    } else {
+        for (const InputPortPlace& port : layout.inputs)
+            if (QLineF(p, port.centre).length() <= CardMetrics::portDiameter / 2) tip = port.toolTip;
+        if (tip.isEmpty()) {
+            const bool active = model_.graph().isActive(id_, model_.runningApps().bundleIDs());
+            if (const auto badge = bindingBadge(*n, active, Theme::isDark());
+                badge && QRectF(layout.content.right() - 14, layout.content.top(), 14, 22).contains(p))
+                tip = badge->toolTip;
+        }
+    }
+    const QString shown = tip.isEmpty() ? QString() : plainToolTip(tip);
+    if (toolTip() != shown) setToolTip(shown);
+}
+
+void CardItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
+    auto menu = buildContextMenu();
+    menu->exec(event->screenPos());
+}
+
+}  // namespace velorin

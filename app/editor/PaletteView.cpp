@@ -1,0 +1,285 @@
+#include "app/editor/PaletteView.hpp"
+
+#include <QCoreApplication>
+#include <QApplication>
+#include <QDrag>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include "app/editor/AccentColor.hpp"
+#include "app/editor/logic/Icons.hpp"
+#include "app/editor/logic/PlainText.hpp"
+#include "app/editor/logic/StandardColors.hpp"
+#include "app/editor/logic/Theme.hpp"
+#include "app/model/GraphModel.hpp"
+
+namespace velorin {
+
+namespace {
+
+QString paletteViewText(const char* source) { return QCoreApplication::translate("PaletteView", source); }
+QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+QFont pixelFont(int px, QFont::Weight weight = QFont::Normal) {
+    QFont font;
+    font.setPixelSize(px);
+    font.setWeight(weight);
+    return font;
+}
+
+constexpr int pad = 6;
+constexpr int tile = 30;
+constexpr int spacing = 10;
+const QFont& titleFont() {
+    static const QFont font = pixelFont(12, QFont::Medium);
+    return font;
+}
+const QFont& subtitleFont() {
+    static const QFont font = pixelFont(10);
+    return font;
+}
+
+QString groupTitle(PaletteItem::Group group) {
+    switch (group) {
+        case PaletteItem::Group::inputs: return paletteViewText("Eingänge");
+        case PaletteItem::Group::outputs: return paletteViewText("Ausgänge");
+        case PaletteItem::Group::filters: return paletteViewText("Filter");
+        case PaletteItem::Group::sections: return paletteViewText("Abschnitte");
+    }
+    return {};
+}
+
+}  // namespace
+
+PaletteRow::PaletteRow(GraphModel& model, const PaletteItem& item, QWidget* parent)
+    : QWidget(parent), model_(model), item_(item) {
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    QString tip = paletteText(PaletteItem::helpText(item.id));
+    if (const auto note = PaletteItem::experimentalNote(item.id)) tip += QStringLiteral("\n\n") + paletteText(*note);
+    setToolTip(plainToolTip(tip));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+QMimeData* PaletteRow::mimeData() const {
+    auto* mime = new QMimeData;
+    mime->setText(QString::fromStdString(dragPayload(item_)));
+    return mime;
+}
+
+QRectF PaletteRow::textArea(int width) const {
+    return QRectF(pad + tile + spacing, pad, std::max(0, width - 2 * pad - tile - spacing), 0);
+}
+
+void PaletteRow::layoutSubtitle(int width) const {
+    // At most two lines; the second ends with an ellipsis when cut.
+    const QString text = paletteText(item_.subtitleKey);
+    const double w = textArea(width).width();
+    QTextLayout layout(text, subtitleFont());
+    layout.beginLayout();
+    QStringList lines;
+    int consumed = 0;
+    while (lines.size() < 2) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(w);
+        lines << text.mid(line.textStart(), line.textLength());
+        consumed = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (consumed < text.size() && !lines.isEmpty()) {
+        const QString rest = lines.last() + text.mid(consumed);
+        lines.last() = QFontMetricsF(subtitleFont()).elidedText(rest.trimmed(), Qt::ElideRight, w);
+    }
+    shownSubtitle_ = lines.join(QLatin1Char('\n'));
+    subtitleLines_ = std::max<int>(1, static_cast<int>(lines.size()));
+}
+
+int PaletteRow::heightForWidth(int width) const {
+    layoutSubtitle(width);
+    const double text = QFontMetricsF(titleFont()).height() + 1 +
+                        subtitleLines_ * QFontMetricsF(subtitleFont()).lineSpacing();
+    return static_cast<int>(std::ceil(std::max<double>(tile, text))) + 2 * pad;
+}
+
+QSize PaletteRow::sizeHint() const { return QSize(PaletteView::width - 24, heightForWidth(PaletteView::width - 24)); }
+
+void PaletteRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutSubtitle(width());
+}
+
+void PaletteRow::paintEvent(QPaintEvent*) {
+    const bool dark = Theme::isDark();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (hovering_) {
+        QColor hover = Theme::primary(dark);
+        hover.setAlphaF(0.08);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(hover);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+    const QColor accent = accentColor(PaletteItem::accent(item_), dark);
+    const QRectF tileRect(pad, (height() - tile) / 2.0, tile, tile);
+    QColor tileFill = accent;
+    tileFill.setAlphaF(0.18);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tileFill);
+    painter.drawRoundedRect(tileRect, 8, 8);
+    const double s = 16;
+    painter.drawImage(QRectF(tileRect.center() - QPointF(s / 2, s / 2), QSizeF(s, s)),
+                      Icons::image(QString::fromStdString(item_.symbol), accent,
+                                   static_cast<int>(s * devicePixelRatioF())));
+
+    const QRectF area = textArea(width());
+    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF subMetrics(subtitleFont());
+    const double textHeight = titleMetrics.height() + 1 + subtitleLines_ * subMetrics.lineSpacing();
+    const double top = (height() - textHeight) / 2;
+    const bool experimental = PaletteItem::experimentalNote(item_.id).has_value();
+    const double badge = experimental ? 18 + 6 : 0;
+    painter.setFont(titleFont());
+    painter.setPen(standardColor(StandardColor::label, dark));
+    const QString title = titleMetrics.elidedText(paletteText(item_.titleKey), Qt::ElideRight, area.width() - badge);
+    painter.drawText(QPointF(area.left(), top + titleMetrics.ascent()), title);
+    if (experimental) {
+        const double x = area.left() + titleMetrics.horizontalAdvance(title) + 6;
+        const QRectF circle(x, top + titleMetrics.height() / 2 - 9, 18, 18);
+        QColor fill = Theme::color(ThemeColor::filter, dark);
+        fill.setAlphaF(0.18);
+        painter.setBrush(fill);
+        painter.drawEllipse(circle);
+        painter.drawImage(circle.adjusted(4, 4, -4, -4),
+                          Icons::image(QStringLiteral("testtube.2"), Theme::color(ThemeColor::filter, dark),
+                                       static_cast<int>(10 * devicePixelRatioF())));
+    }
+    painter.setFont(subtitleFont());
+    painter.setPen(standardColor(StandardColor::secondary, dark));
+    const QStringList lines = shownSubtitle_.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QPointF(area.left(), top + titleMetrics.height() + 1 + i * subMetrics.lineSpacing() +
+                                                  subMetrics.ascent()),
+                         lines[i]);
+}
+
+void PaletteRow::enterEvent(QEnterEvent*) {
+    hovering_ = true;
+    update();
+}
+
+void PaletteRow::leaveEvent(QEvent*) {
+    hovering_ = false;
+    update();
+}
+
+void PaletteRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    pressPos_ = event->position().toPoint();
+}
+
+void PaletteRow::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
+    pressed_ = false;
+    startDrag();
+}
+
+void PaletteRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    if (rect().contains(event->position().toPoint())) model_.addItem(item_, std::nullopt);
+}
+
+void PaletteRow::startDrag() {
+    const bool dark = Theme::isDark();
+    // The preview: symbol and title on a small rounded panel.
+    const QString title = paletteText(item_.titleKey);
+    const QFontMetrics fm(titleFont());
+    const QSize size(10 + 16 + 8 + fm.horizontalAdvance(title) + 10, 10 + std::max(16, fm.height()) + 10);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap preview(size * dpr);
+    preview.setDevicePixelRatio(dpr);
+    preview.fill(Qt::transparent);
+    {
+        QPainter painter(&preview);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor material = Theme::color(ThemeColor::surface, dark);
+        material.setAlphaF(0.9);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(material);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 10, 10);
+        const QColor accent = accentColor(PaletteItem::accent(item_), dark);
+        painter.drawImage(QRectF(10, (size.height() - 16) / 2.0, 16, 16),
+                          Icons::image(QString::fromStdString(item_.symbol), accent, static_cast<int>(16 * dpr)));
+        painter.setFont(titleFont());
+        painter.setPen(standardColor(StandardColor::label, dark));
+        painter.drawText(QRectF(34, 0, size.width() - 34, size.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData());
+    drag->setPixmap(preview);
+    drag->setHotSpot(QPoint(size.width() / 2, size.height() / 2));
+    drag->exec(Qt::CopyAction);
+}
+
+PaletteView::PaletteView(GraphModel& model, QWidget* parent) : QScrollArea(parent) {
+    setFixedWidth(width);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(12, 44, 12, 12);
+    column->setSpacing(14);
+    auto* hint = new QLabel(paletteViewText("Ziehe Elemente auf die Arbeitsfläche. Einen Filter auf ein Kabel "
+                                            "ziehen, um ihn dazwischen zu schalten."),
+                            content_);
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    hint->setFont(pixelFont(10));
+    column->addWidget(hint);
+    for (auto group : {PaletteItem::Group::inputs, PaletteItem::Group::outputs, PaletteItem::Group::filters,
+                       PaletteItem::Group::sections}) {
+        auto* block = new QVBoxLayout;
+        block->setSpacing(4);
+        auto* header = new QLabel(groupTitle(group), content_);
+        header->setObjectName(QStringLiteral("groupHeader"));
+        header->setFont(pixelFont(12, QFont::DemiBold));
+        block->addWidget(header);
+        for (const PaletteItem& item : PaletteItem::all())
+            if (item.group == group) block->addWidget(new PaletteRow(model, item, content_));
+        column->addLayout(block);
+    }
+    column->addStretch(1);
+    setWidget(content_);
+    viewport()->setAutoFillBackground(false);
+    refreshLook();
+}
+
+QList<PaletteRow*> PaletteView::rows() const { return content_->findChildren<PaletteRow*>(); }
+
+void PaletteView::refreshLook() {
+    const bool dark = Theme::isDark();
+    const QString secondary = standardColor(StandardColor::secondary, dark).name(QColor::HexArgb);
+    for (QLabel* label : content_->findChildren<QLabel*>())
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+    viewport()->update();
+    for (PaletteRow* row : rows()) row->update();
+}
+
+void PaletteView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Theme::color(ThemeColor::surface, Theme::isDark()));
+    painter.end();
+    QScrollArea::paintEvent(event);
+}
+
+}  // namespace velorin
