@@ -1,0 +1,153 @@
+#include "app/shell/AppShell.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/editor/EditorWindow.hpp"
+#include "app/editor/logic/Theme.hpp"
+#include "app/model/AppSettings.hpp"
+#include "app/model/GraphModel.hpp"
+#include "app/services/UpdateChecker.hpp"
+#include "app/shell/DiagnosticsExport.hpp"
+#include "app/shell/MenuCommands.hpp"
+#include "app/shell/QuitSequence.hpp"
+#include "app/shell/SettingsWindow.hpp"
+#include "app/shell/TrayController.hpp"
+
+namespace velorin {
+
+namespace {
+
+constexpr int kPolicyDelayMs = 250;
+
+ModelServices withDialogs(ModelServices services, DialogService& dialogs) {
+    if (!services.dialogs) services.dialogs = &dialogs;
+    return services;
+}
+
+}  // namespace
+
+AppShell::AppShell(Options options, ModelServices services, QObject* parent)
+    : QObject(parent),
+      options_(options),
+      model_(std::make_unique<GraphModel>(withDialogs(std::move(services), dialogs_))),
+      updater_(std::make_unique<UpdateChecker>()),
+      loginItem_(XdgAutostart::forCurrentUser()) {
+    // Closing the window hides it; the program goes on in the tray. Without
+    // a tray, closing the last window quits (see windowClosed).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    window_ = std::make_unique<EditorWindow>(*model_, dialogs_, updater_.get());
+    window_->setWindowIcon(QIcon::fromTheme(QStringLiteral("velorin"), QIcon(QStringLiteral(":/velorin/velorin.svg"))));
+    window_->installEventFilter(this);
+    MenuActions menu;
+    menu.openSettings = [this] { openSettings(); };
+    menu.saveDiagnostics = [this] { saveDiagnostics(); };
+    menu.quit = [this] { quit(); };
+    menu.openURL = &AppShell::openURL;
+    addMenuCommands(*window_->menuBar(), *model_, *updater_, std::move(menu));
+
+    tray_ = std::make_unique<TrayController>(*model_, *updater_,
+                                             TrayController::Actions{[this] { openWindow(); }, [this] { quit(); }});
+    auto* appearance = new AppearanceWatcher(this);
+    connect(appearance, &AppearanceWatcher::changed, tray_.get(), &TrayController::refreshLook);
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (shutDown_) return;
+        shutDown_ = true;
+        prepareShutdown(*model_);
+    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { saveForSessionEnd(*model_); });
+}
+
+AppShell::~AppShell() {
+    if (!shutDown_) prepareShutdown(*model_);
+    // The windows use the model: they go first.
+    tray_.reset();
+    settings_.reset();
+    window_.reset();
+}
+
+void AppShell::start() {
+    tray_->item().show();
+    if (!options_.autostart) openWindow();
+    startUpdateChecks();
+}
+
+void AppShell::startUpdateChecks() {
+    // Once per run: the first automatic check after a short wait, then every six hours.
+    if (updater_->timer()) return;
+    updater_->checkAfterLaunch();
+    auto* timer = new QTimer(updater_.get());
+    timer->setInterval(UpdateChecker::kAutomaticIntervalSeconds * 1000);
+    QPointer<UpdateChecker> checker(updater_.get());
+    connect(timer, &QTimer::timeout, updater_.get(), [checker] { UpdateChecker::scheduledCheck(checker); });
+    timer->start();
+    updater_->setTimer(timer);
+}
+
+SettingsWindow& AppShell::settingsWindow() {
+    if (!settings_) {
+        SettingsWindow::Actions actions;
+        actions.saveDiagnostics = [this] { saveDiagnostics(); };
+        actions.activationPolicyChanged = [this] { updateActivationPolicy(); };
+        actions.openURL = &AppShell::openURL;
+        settings_ = std::make_unique<SettingsWindow>(*model_, *updater_, loginItem_, std::move(actions));
+        settings_->installEventFilter(this);
+    }
+    return *settings_;
+}
+
+void AppShell::openWindow() {
+    policy_.set(ActivationPolicy::regular);
+    if (window_->isMinimized()) window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void AppShell::openSettings() {
+    SettingsWindow& settings = settingsWindow();
+    settings.show();
+    settings.raise();
+    settings.activateWindow();
+}
+
+void AppShell::saveDiagnostics() { DiagnosticsExport{dialogs_, *model_, *updater_, loginItem_}.run(); }
+
+void AppShell::quit() { QCoreApplication::quit(); }
+
+void AppShell::openURL(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+bool AppShell::anyMainWindowVisible() const {
+    return window_->isVisible() || (settings_ && settings_->isVisible());
+}
+
+void AppShell::updateActivationPolicy() {
+    velorin::updateActivationPolicy(policy_, anyMainWindowVisible(),
+                                    model_->settings().flag(AppSettings::Flag::hideDockWhenClosed));
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        // After the close has been handled (the window is hidden by then).
+        QPointer<QObject> window(watched);
+        QTimer::singleShot(0, this, [this, window] { windowClosed(window); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppShell::windowClosed(QObject* window) {
+    if (!window) return;
+    QTimer::singleShot(kPolicyDelayMs, this, [this] { updateActivationPolicy(); });
+    // Nothing would bring a hidden window back without the tray.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && !anyMainWindowVisible()) quit();
+}
+
+}  // namespace velorin
