@@ -14,6 +14,7 @@ PACKAGES=(
   libspeexdsp-dev libsamplerate0-dev libsoxr-dev
   pkexec
   xvfb xauth
+  libx11-dev libxtst-dev
 )
 
 missing=()

@@ -20,6 +20,10 @@
 #include "app/shell/SettingsWindow.hpp"
 #include "app/shell/TrayController.hpp"
 
+// The icons live in this static library: their registration must be called
+// for, or the linker leaves it out.
+static void registerShellResources() { Q_INIT_RESOURCE(shell); }
+
 namespace velorin {
 
 namespace {
@@ -39,6 +43,7 @@ AppShell::AppShell(Options options, ModelServices services, QObject* parent)
       model_(std::make_unique<GraphModel>(withDialogs(std::move(services), dialogs_))),
       updater_(std::make_unique<UpdateChecker>()),
       loginItem_(XdgAutostart::forCurrentUser()) {
+    registerShellResources();
     // Closing the window hides it; the program goes on in the tray. Without
     // a tray, closing the last window quits (see windowClosed).
     QApplication::setQuitOnLastWindowClosed(false);
