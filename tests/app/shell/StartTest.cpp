@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/app/shell/DesktopExecParser.hpp"
+
 namespace {
 
 constexpr char kTitle[] = "Velorin";
@@ -21,7 +23,9 @@ constexpr char kTitle[] = "Velorin";
 class StartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        prefix_ = new QTemporaryDir;
+        // A prefix the entry's quoting has to carry: a space, a dollar sign
+        // and a percent sign.
+        prefix_ = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/Velorin Prefix $HOME 100%-XXXXXX"));
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start(QStringLiteral(VELORIN_CMAKE_COMMAND),
@@ -112,7 +116,9 @@ TEST_F(StartTest, TheInstallPutsTheProgramItsEntryIconAndDriverInPlace) {
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("\nCategories=AudioVideo;Audio;Mixer;\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + program() + QStringLiteral("\"\n"))) << text.toStdString();
+    // Exec names the installed program and nothing else, read back by the format's rules.
+    EXPECT_EQ(testing_desktop::execArguments(text), std::optional<QStringList>(QStringList{program()}))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=velorin\n")));
     EXPECT_TRUE(QFile::exists(prefix_->filePath(QStringLiteral("share/icons/hicolor/scalable/apps/velorin.svg"))));
     EXPECT_TRUE(QFile::exists(prefix_->filePath(QStringLiteral("share/velorin/Velorin.driver/Contents/Info.plist"))));
