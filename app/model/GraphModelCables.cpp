@@ -25,6 +25,7 @@ constexpr Point kSpliceProbe{100, 30};
 // ---- moving cards
 
 void GraphModel::moveNode(const NodeID& card, Point proposed) {
+    if (!isFinite(proposed)) return;
     const Point at = geometry::placeCard(proposed, snapToGrid_);
     if (!editPositions([&](Positions& p) { p[card] = at; })) return;
     updateSpliceTarget(card);

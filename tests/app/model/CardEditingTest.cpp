@@ -168,6 +168,8 @@ TEST_F(Splice, RefusedSpliceLeavesThePatchByteIdentical) {
 
 TEST_F(Splice, NeitherNonProcessorsNorClickedProcessorsAreSpliced) {
     const auto before = cardIDs(m());
+    m().addItem(item("fx.gain"), Point{std::nan(""), 440});
+    EXPECT_EQ(cardIDs(m()), before) << "a drop point that is no number adds nothing";
     m().addItem(item("out.mic"), Point{1700, 440});
     m().addItem(item("fx.gain"), std::nullopt);
     EXPECT_EQ(m().graph().connections.size(), 1u);
@@ -437,8 +439,14 @@ TEST(Delete, VirtualChannelIsRemovedFromTheDriverFirstAndEverythingPointingAtItG
     GraphModel& m = rig.open(doc);
     m.selectNode(channel);
     m.setSelectedCable(Connection(channel, spk));
+    std::optional<std::size_t> commandsWhenTheCardWent;
+    QObject::connect(&m, &GraphModel::graphChanged, [&] {
+        if (!commandsWhenTheCardWent && !m.graph().nodes.count(channel))
+            commandsWhenTheCardWent = rig.driverCommands().size();
+    });
 
     m.deleteNode(channel);
+    EXPECT_EQ(commandsWhenTheCardWent, 1u) << "the driver heard of it before the card left the patch";
     EXPECT_EQ(rig.driverCommands(), (std::vector<std::pair<std::string, std::string>>{
                                         {"remove", "cable-" + channel.raw.text()}}));
     EXPECT_FALSE(m.graph().nodes.count(channel));

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <QSignalSpy>
 
 #include "app/model/UndoRegistrar.hpp"
 #include "app/model/palette/PaletteItem.hpp"
