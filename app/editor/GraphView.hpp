@@ -20,7 +20,7 @@ public:
     // `inspector` and `mixer` null: plain placeholder panels.
     GraphView(GraphModel& model, QWidget* inspector = nullptr, QWidget* mixer = nullptr, QWidget* parent = nullptr);
 
-    PaletteView& palette() const { return *palette_; }
+    PaletteView& paletteView() const { return *palette_; }
     CanvasView& canvas() const { return *canvas_; }
     QWidget& inspector() const { return *inspector_; }
     QWidget& mixer() const { return *mixer_; }

@@ -107,7 +107,7 @@ int PaletteRow::heightForWidth(int width) const {
     return static_cast<int>(std::ceil(std::max<double>(tile, text))) + 2 * pad;
 }
 
-QSize PaletteRow::sizeHint() const { return QSize(PaletteView::width - 24, heightForWidth(PaletteView::width - 24)); }
+QSize PaletteRow::sizeHint() const { return QSize(PaletteView::fixedWidth - 24, heightForWidth(PaletteView::fixedWidth - 24)); }
 
 void PaletteRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -230,12 +230,12 @@ void PaletteRow::startDrag() {
 }
 
 PaletteView::PaletteView(GraphModel& model, QWidget* parent) : QScrollArea(parent) {
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
+    content_->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(12, 44, 12, 12);
     column->setSpacing(14);
@@ -271,6 +271,9 @@ void PaletteView::refreshLook() {
     const QString secondary = standardColor(StandardColor::secondary, dark).name(QColor::HexArgb);
     for (QLabel* label : content_->findChildren<QLabel*>())
         label->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+    QPalette surface = content_->palette();
+    surface.setColor(QPalette::Window, Theme::color(ThemeColor::surface, dark));
+    content_->setPalette(surface);
     viewport()->update();
     for (PaletteRow* row : rows()) row->update();
 }

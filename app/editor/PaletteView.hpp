@@ -56,7 +56,7 @@ class PaletteView final : public QScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr int width = 252;
+    static constexpr int fixedWidth = 252;
     explicit PaletteView(GraphModel& model, QWidget* parent = nullptr);
     QList<PaletteRow*> rows() const;
     void refreshLook();

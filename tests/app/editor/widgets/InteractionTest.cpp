@@ -1,0 +1,305 @@
+// The editor's gestures on the offscreen platform: palette drops onto
+// cables, cables drawn from port to port, the loop refusal, move
+// thresholds, the delete key and undo after each.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMimeData>
+
+#include "app/editor/CableItem.hpp"
+#include "app/editor/CardItem.hpp"
+#include "app/editor/SectionItem.hpp"
+#include "tests/app/editor/widgets/EditorRig.hpp"
+#include "tests/app/editor/widgets/PatchFixtures.hpp"
+
+namespace velorin::test {
+namespace {
+
+using ostrel::Connection;
+using ostrel::NodeDirection;
+using ostrel::Point;
+
+class EditorInteraction : public ::testing::Test {
+protected:
+    GraphModel& open(const ostrel::GraphDocument& doc) {
+        editor.rig.writeDocument(doc);
+        editor.open();
+        return editor.model();
+    }
+    QByteArray bytes() { return *editor.model().snapshot(); }
+    // Undoes the last step and checks the document is back to `before`.
+    void expectUndoRestores(const QByteArray& before) {
+        editor.model().undo();
+        editor.settle();
+        EXPECT_EQ(bytes(), before);
+    }
+
+    void dropText(const QString& text, QPointF canvasPoint) {
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint p = editor.at(canvasPoint);
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &enter);
+        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &move);
+        hoveredSplice = editor.model().spliceTarget();
+        QDropEvent drop(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &drop);
+        editor.settle();
+    }
+
+    EditorRig editor;
+    std::optional<Connection> hoveredSplice;
+};
+
+TEST_F(EditorInteraction, PaletteItemDroppedOntoCableIsSplicedIn) {
+    const TwoCards t = micToPhones(true);
+    GraphModel& model = open(t.doc);
+    // Content already clear of the top-left padding, as after any edit.
+    model.normalizeOrigin();
+    model.save();
+    editor.settle();
+    const QByteArray before = bytes();
+    const auto from = model.outputAnchor(t.source);
+    const auto to = model.inputAnchor(t.target, 0);
+    dropText(QStringLiteral("velorin-item:fx.gain"), QPointF((from.x + to.x) / 2, (from.y + to.y) / 2));
+
+    ASSERT_TRUE(hoveredSplice.has_value());
+    EXPECT_EQ(*hoveredSplice, Connection(t.source, t.target));
+    const auto& graph = model.graph();
+    ASSERT_EQ(graph.nodes.size(), 3u);
+    ostrel::NodeID gain;
+    for (const auto& [id, node] : graph.nodes)
+        if (node.kind == ostrel::NodeKind::processor) gain = id;
+    EXPECT_TRUE(graph.connections.count(Connection(t.source, gain)));
+    EXPECT_TRUE(graph.connections.count(Connection(gain, t.target)));
+    EXPECT_FALSE(graph.connections.count(Connection(t.source, t.target)));
+    EXPECT_FALSE(model.spliceTarget().has_value());
+    EXPECT_NE(editor.scene().cardItem(gain), nullptr);
+    // Adding and splicing are two steps.
+    model.undo();
+    expectUndoRestores(before);
+    EXPECT_EQ(editor.scene().cardCount(), 2u);
+}
+
+TEST_F(EditorInteraction, DroppedTextsThatNameNoItemAddNothing) {
+    const TwoCards t = micToPhones(true);
+    GraphModel& model = open(t.doc);
+    const QByteArray before = bytes();
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("velorin-item:"),
+        QStringLiteral("velorin-item:fx.mixer"),
+        QStringLiteral("velorin-item:FX.GAIN"),
+        QStringLiteral("velorin-item: fx.gain"),
+        QStringLiteral("velorin-item:fx.gain\n"),
+        QStringLiteral("fx.gain"),
+        QStringLiteral("item:fx.gain"),
+        QStringLiteral("velorin-item:") + QString(5000, QLatin1Char('a')),
+        QStringLiteral("velorin-item:fx.gain") + QString(5000, QLatin1Char(' ')),
+    };
+    for (const QString& text : texts) {
+        dropText(text, QPointF(700, 330));
+        EXPECT_EQ(model.graph().nodes.size(), 2u) << text.left(40).toStdString();
+        EXPECT_FALSE(model.spliceTarget().has_value()) << text.left(40).toStdString();
+    }
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(EditorInteraction, DragFromOutputPortToInputPortLaysCable) {
+    const Point a{400, 300}, b{800, 300};
+    const TwoCards t = micToPhones(false, a, b);
+    GraphModel& model = open(t.doc);
+    const QByteArray before = bytes();
+
+    editor.press(outputOf(a));
+    editor.moveTo(outputOf(a) + QPointF(40, 5));
+    EXPECT_TRUE(model.pending().has_value()) << "the cable appears at the first movement";
+    editor.moveTo(inputOf(b));
+    ASSERT_TRUE(model.pending().has_value());
+    EXPECT_EQ(model.pending()->target, t.target);
+    editor.release(inputOf(b));
+    editor.settle();
+
+    EXPECT_FALSE(model.pending().has_value());
+    EXPECT_TRUE(model.graph().connections.count(Connection(t.source, t.target)));
+    EXPECT_NE(editor.scene().cableItem(Connection(t.source, t.target)), nullptr);
+    expectUndoRestores(before);
+    EXPECT_EQ(editor.scene().cableCount(), 0u);
+}
+
+TEST_F(EditorInteraction, CableThatWouldCloseLoopRaisesAlertAndIsNotLaid) {
+    ostrel::GraphDocument doc;
+    const auto first = add(doc.graph, processorCard("Gate"));
+    const auto second = add(doc.graph, processorCard("Kompressor"));
+    const Point a{400, 300}, b{800, 300};
+    doc.positions[first] = a;
+    doc.positions[second] = b;
+    doc.graph.connect(first, second, 0, false);
+    GraphModel& model = open(doc);
+    const QByteArray before = bytes();
+
+    editor.press(outputOf(b));
+    editor.moveTo(outputOf(b) + QPointF(10, 40));
+    editor.moveTo(inputOf(a));
+    ASSERT_TRUE(model.pending().has_value());
+    EXPECT_TRUE(model.pending()->wouldFeedback);
+    editor.release(inputOf(a));
+    editor.settle();
+
+    EXPECT_FALSE(model.graph().connections.count(Connection(second, first)));
+    EXPECT_EQ(bytes(), before);
+    const auto& requests = editor.rig.dialogs.requests;
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().title, QStringLiteral("Rückkopplung erkannt"));
+    EXPECT_TRUE(requests.back().text.contains(QStringLiteral("Kompressor → Gate"))) << requests.back().text.toStdString();
+    ASSERT_TRUE(requests.back().done);
+    requests.back().done();
+    EXPECT_FALSE(model.feedbackMessage().has_value());
+}
+
+TEST_F(EditorInteraction, MoveStartsAtThreePointsAndUndoPutsCardBack) {
+    const Point a{400, 300}, b{800, 300};
+    const TwoCards t = micToPhones(true, a, b);
+    GraphModel& model = open(t.doc);
+    model.setSnapToGrid(false);
+    const QByteArray before = bytes();
+    const auto offset = [&] {
+        const auto& p = model.positions();
+        return QPointF(p.at(t.source).x - p.at(t.target).x, p.at(t.source).y - p.at(t.target).y);
+    };
+    const QPointF start = offset();
+
+    editor.drag(bodyOf(a), bodyOf(a) + QPointF(2, 0), 2);
+    EXPECT_EQ(offset(), start) << "a 2-point drag is a click";
+    EXPECT_EQ(model.selection(), t.source);
+    EXPECT_EQ(bytes(), before);
+
+    editor.drag(bodyOf(a), bodyOf(a) + QPointF(3, 0), 1);
+    EXPECT_EQ(offset(), start + QPointF(3, 0));
+    // The cable follows the card.
+    const auto* cable = editor.scene().cableItem(Connection(t.source, t.target));
+    ASSERT_NE(cable, nullptr);
+    const auto& pos = model.positions().at(t.source);
+    EXPECT_EQ(cable->boundingRect().left() + 16, pos.x + 200);
+    expectUndoRestores(before);
+}
+
+TEST_F(EditorInteraction, DeleteKeyRemovesSelectedCardAndUndoBringsItBack) {
+    const Point a{400, 300};
+    const TwoCards t = micToPhones(true, a);
+    GraphModel& model = open(t.doc);
+    const QByteArray before = bytes();
+    editor.click(bodyOf(a));
+    ASSERT_EQ(model.selection(), t.source);
+    EXPECT_TRUE(editor.canvas().hasFocus()) << "the click gives the canvas the keyboard";
+
+    QTest::keyClick(&editor.canvas(), Qt::Key_Delete);
+    editor.settle();
+    EXPECT_FALSE(model.graph().nodes.count(t.source));
+    EXPECT_TRUE(model.graph().connections.empty());
+    EXPECT_EQ(editor.scene().cardItem(t.source), nullptr);
+    expectUndoRestores(before);
+    EXPECT_NE(editor.scene().cardItem(t.source), nullptr);
+    EXPECT_NE(editor.scene().cableItem(Connection(t.source, t.target)), nullptr);
+}
+
+TEST_F(EditorInteraction, DeleteKeyRemovesSelectedCable) {
+    const TwoCards t = micToPhones(true);
+    GraphModel& model = open(t.doc);
+    const QByteArray before = bytes();
+    editor.click(QPointF(700, 330 + 7));  // within 8 points of the curve
+    ASSERT_EQ(model.selectedCable(), Connection(t.source, t.target));
+    QTest::keyClick(&editor.canvas(), Qt::Key_Delete);
+    editor.settle();
+    EXPECT_TRUE(model.graph().connections.empty());
+    EXPECT_EQ(model.graph().nodes.size(), 2u);
+    expectUndoRestores(before);
+}
+
+TEST_F(EditorInteraction, ClickBesideCableOrOnEmptyCanvasClearsSelection) {
+    const TwoCards t = micToPhones(true);
+    GraphModel& model = open(t.doc);
+    model.setSelection(t.source);
+    editor.click(QPointF(700, 330 + 12));
+    EXPECT_FALSE(model.selectedCable().has_value());
+    EXPECT_FALSE(model.selection().has_value());
+}
+
+TEST_F(EditorInteraction, SectionTakesClicksOnlyOnItsHeader) {
+    const TwoCards t = micToPhones(false, {400, 300}, {800, 500});
+    ostrel::GraphDocument doc = t.doc;
+    ostrel::GraphSection section;
+    section.name = "Gespräch";
+    doc.graph.addSection(section);
+    doc.sectionFrames[section.id] = ostrel::Rect{{360, 240}, {700, 400}};
+    GraphModel& model = open(doc);
+    model.setSelection(t.target);
+
+    editor.click(QPointF(900, 320));  // body: falls through to the canvas
+    EXPECT_FALSE(model.selectedSection().has_value());
+    EXPECT_FALSE(model.selection().has_value());
+
+    model.setSelection(t.target);
+    editor.click(QPointF(600, 255));  // header band
+    EXPECT_EQ(model.selectedSection(), section.id);
+    EXPECT_FALSE(model.selection().has_value());
+
+    editor.click(bodyOf({400, 300}));  // a card inside the frame stays reachable
+    EXPECT_EQ(model.selection(), t.source);
+}
+
+TEST_F(EditorInteraction, SectionHeaderDragMovesFrameWithItsCardsInOneUndoStep) {
+    const TwoCards t = micToPhones(false, {400, 300}, {800, 300});
+    ostrel::GraphDocument doc = t.doc;
+    ostrel::GraphSection section;
+    section.name = "Gespräch";
+    doc.graph.addSection(section);
+    doc.graph.assignSection(t.source, section.id);
+    doc.sectionFrames[section.id] = ostrel::Rect{{360, 240}, {300, 200}};
+    GraphModel& model = open(doc);
+    const QByteArray before = bytes();
+    const auto gap = [&] { return model.positions().at(t.source).x - model.positions().at(t.target).x; };
+    const double start = gap();
+    editor.drag(QPointF(500, 255), QPointF(580, 255));
+    EXPECT_EQ(gap(), start + 80);
+    EXPECT_EQ(model.selectedSection(), section.id);
+    expectUndoRestores(before);
+}
+
+TEST_F(EditorInteraction, CardMenuOffersCopyAsInputOnlyWhereItApplies) {
+    struct Case {
+        ostrel::AudioNode card;
+        bool copies;
+    };
+    const Case cases[] = {
+        {processorCard("Gain", ostrel::ProcessorSettings(ostrel::ProcessorSettings::Gain{0})), false},
+        {deviceCard("Kopfhörer", NodeDirection::output, "phones"), false},
+        {virtualCard("Virtuelles Mikro", NodeDirection::output), true},
+    };
+    ostrel::GraphDocument doc;
+    double x = 400;
+    for (const Case& c : cases) {
+        doc.graph.addNode(c.card);
+        doc.positions[c.card.id] = {x, 300};
+        x += 300;
+    }
+    GraphModel& model = open(doc);
+    for (const Case& c : cases) {
+        auto menu = editor.scene().cardItem(c.card.id)->buildContextMenu();
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        QStringList expected{QStringLiteral("Duplizieren"), QStringLiteral("Karte löschen")};
+        if (c.copies) expected.prepend(QStringLiteral("Als Eingang kopieren"));
+        EXPECT_EQ(texts, expected) << c.card.name;
+    }
+    auto menu = editor.scene().cardItem(cases[0].card.id)->buildContextMenu();
+    menu->actions().at(0)->trigger();
+    editor.settle();
+    EXPECT_EQ(model.graph().nodes.size(), 4u);
+    EXPECT_EQ(editor.scene().cardCount(), 4u);
+}
+
+}  // namespace
+}  // namespace velorin::test

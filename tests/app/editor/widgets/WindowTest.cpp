@@ -1,0 +1,207 @@
+// The main window around the canvas: panel row by view mode and flags,
+// toolbar actions, the status panel, the alerts and the install question
+// (which cannot start a second install while one is asked or running).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include "app/editor/DriverBanner.hpp"
+#include "app/editor/EngineStatusOverlay.hpp"
+#include "app/editor/PaletteView.hpp"
+#include "app/editor/Placeholders.hpp"
+#include "app/editor/ViewModeSwitch.hpp"
+#include "tests/app/editor/widgets/EditorRig.hpp"
+#include "tests/app/editor/widgets/PatchFixtures.hpp"
+
+namespace velorin::test {
+namespace {
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    EditorWindow& open(ModelRigOptions options = {}) {
+        editor = std::make_unique<EditorRig>(options);
+        return editor->open();
+    }
+    std::unique_ptr<EditorRig> editor;
+};
+
+TEST_F(EditorWindowTest, MixerModeHidesPaletteAndKeepsInspector) {
+    EditorWindow& window = open();
+    GraphModel& model = editor->model();
+    GraphView& view = window.graphView();
+    EXPECT_EQ(window.size(), QSize(EditorWindow::defaultWidth, EditorWindow::defaultHeight));
+    EXPECT_TRUE(view.paletteView().isVisible());
+    EXPECT_EQ(view.paletteView().width(), PaletteView::fixedWidth);
+    EXPECT_EQ(view.inspector().width(), inspectorWidth);
+    EXPECT_EQ(view.middle(), &view.canvas());
+
+    window.viewModeSwitch().segment(ViewMode::mixer)->click();
+    editor->settle();
+    EXPECT_EQ(model.viewMode(), ViewMode::mixer);
+    EXPECT_FALSE(view.paletteView().isVisible()) << "the palette is absent even though showPalette is on";
+    EXPECT_TRUE(model.showPalette());
+    EXPECT_EQ(view.middle(), &view.mixer());
+    EXPECT_TRUE(view.inspector().isVisible());
+
+    // The palette button still flips the flag in the mixer view.
+    window.toolbarAction(QStringLiteral("Palette ein-/ausblenden"))->trigger();
+    EXPECT_FALSE(model.showPalette());
+    window.toolbarAction(QStringLiteral("Palette ein-/ausblenden"))->trigger();
+    window.viewModeSwitch().segment(ViewMode::wiring)->click();
+    editor->settle();
+    EXPECT_TRUE(view.paletteView().isVisible());
+
+    window.toolbarAction(QStringLiteral("Inspektor ein-/ausblenden"))->trigger();
+    editor->settle();
+    EXPECT_FALSE(view.inspector().isVisible());
+}
+
+TEST_F(EditorWindowTest, SelectedSegmentClickedAgainSendsNoChange) {
+    EditorWindow& window = open();
+    QSignalSpy spy(&editor->model(), &GraphModel::viewModeChanged);
+    window.viewModeSwitch().segment(ViewMode::wiring)->click();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(window.viewModeSwitch().segment(ViewMode::wiring)->isChecked());
+    EXPECT_FALSE(window.viewModeSwitch().segment(ViewMode::mixer)->isChecked());
+    EXPECT_EQ(window.viewModeSwitch().accessibleName(), QStringLiteral("Ansicht"));
+}
+
+TEST_F(EditorWindowTest, ZoomAndFitButtonsChangeTheCanvasZoom) {
+    TwoCards t = micToPhones(false, {400, 300}, {2400, 1600});
+    editor = std::make_unique<EditorRig>();
+    editor->rig.writeDocument(t.doc);
+    EditorWindow& window = editor->open();
+    GraphModel& model = editor->model();
+    window.toolbarAction(QStringLiteral("Vergrößern"))->trigger();
+    EXPECT_DOUBLE_EQ(model.zoom(), 1.2);
+    EXPECT_DOUBLE_EQ(editor->canvas().transform().m11(), 1.2);
+    window.toolbarAction(QStringLiteral("Verkleinern"))->trigger();
+    EXPECT_DOUBLE_EQ(model.zoom(), 1.0);
+    window.toolbarAction(QStringLiteral("Alles einpassen"))->trigger();
+    editor->settle();
+    EXPECT_LT(model.zoom(), 1.0);
+    EXPECT_GE(model.zoom(), 0.3);
+    EXPECT_DOUBLE_EQ(editor->canvas().transform().m11(), model.zoom());
+}
+
+TEST_F(EditorWindowTest, GridToggleOffSavesNothingAndOnSnaps) {
+    TwoCards t = micToPhones(false, {400, 300}, {800, 300});
+    editor = std::make_unique<EditorRig>();
+    editor->rig.writeDocument(t.doc);
+    EditorWindow& window = editor->open();
+    GraphModel& model = editor->model();
+    QAction* grid = window.toolbarAction(QStringLiteral("Am Raster ausrichten"));
+    ASSERT_TRUE(grid->isChecked());
+    const int steps = window.undoStack().count();
+    grid->trigger();
+    EXPECT_FALSE(model.snapToGrid());
+    EXPECT_EQ(window.undoStack().count(), steps);
+    model.editPositions([&](GraphModel::Positions& p) { p[t.source] = {403, 297}; });
+    grid->trigger();
+    EXPECT_TRUE(model.snapToGrid());
+    EXPECT_EQ(model.positions().at(t.source), (ostrel::Point{400, 300}));
+}
+
+TEST_F(EditorWindowTest, EngineButtonFollowsTheEngine) {
+    EditorWindow& window = open();
+    QAction* engine = window.toolbarAction(QStringLiteral("engine"));
+    EXPECT_EQ(engine->text(), QStringLiteral("Engine starten"));
+    engine->trigger();
+    editor->rig.run(std::chrono::milliseconds(500));
+    editor->settle();
+    ASSERT_TRUE(editor->model().engineRunning());
+    EXPECT_EQ(engine->text(), QStringLiteral("Engine stoppen"));
+    engine->trigger();
+    editor->settle();
+    EXPECT_EQ(engine->text(), QStringLiteral("Engine starten"));
+}
+
+TEST_F(EditorWindowTest, StatusPanelShowsFiguresOnlyWhileRunning) {
+    EditorWindow& window = open();
+    EngineStatusOverlay& status = window.graphView().canvas().status();
+    EXPECT_TRUE(status.rowTexts().isEmpty());
+    EXPECT_EQ(status.reportLabel()->text(), editor->model().engineReport());
+    EXPECT_EQ(status.reportLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(status.reportLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    editor->model().start();
+    editor->rig.run(std::chrono::milliseconds(500));
+    editor->settle();
+    ASSERT_TRUE(editor->model().engineRunning());
+    const QStringList rows = status.rowTexts();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Auslastung"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Puffer"))) << rows[1].toStdString();
+}
+
+TEST_F(EditorWindowTest, InstallQuestionIsAskedOnceAndStartsOneInstall) {
+    ModelRigOptions options;
+    options.driverLoaded = false;
+    EditorWindow& window = open(options);
+    GraphModel& model = editor->model();
+    DriverBanner& banner = window.graphView().canvas().banner();
+    auto& requests = editor->rig.dialogs.requests;
+    ASSERT_TRUE(banner.isVisible());
+    ASSERT_TRUE(banner.button()->isEnabled());
+
+    banner.button()->click();
+    editor->settle();
+    EXPECT_TRUE(model.showInstallConfirm());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Virtuellen Audiotreiber installieren?"));
+    EXPECT_FALSE(requests[0].text.contains(QStringLiteral("macOS")));
+    EXPECT_FALSE(banner.button()->isEnabled()) << "no second question while one is open";
+    banner.requestInstall();
+    model.setShowInstallConfirm(true);
+    editor->settle();
+    EXPECT_EQ(requests.size(), 1u);
+
+    requests[0].answer(1);  // "Abbrechen"
+    editor->settle();
+    EXPECT_FALSE(model.showInstallConfirm());
+    EXPECT_TRUE(editor->rig.runner->calls.empty());
+    EXPECT_TRUE(banner.button()->isEnabled());
+
+    banner.button()->click();
+    editor->settle();
+    ASSERT_EQ(requests.size(), 2u);
+    requests[1].answer(0);  // "Installieren …"
+    // A second request while the first install works starts nothing.
+    EXPECT_FALSE(model.installDriver());
+    for (int i = 0; i < 200 && model.driverTaskRunning(); ++i) {
+        QTest::qWait(10);
+        editor->rig.run(std::chrono::milliseconds(250));
+    }
+    editor->settle();
+    EXPECT_EQ(editor->rig.runner->calls.size(), 1u);
+}
+
+TEST_F(EditorWindowTest, MessageAlertsCloseBackToNone) {
+    open();
+    GraphModel& model = editor->model();
+    auto& requests = editor->rig.dialogs.requests;
+    model.setDriverMessage(QStringLiteral("Treiber installiert."));
+    editor->settle();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Audiotreiber"));
+    EXPECT_EQ(requests[0].text, QStringLiteral("Treiber installiert."));
+    requests[0].done();
+    EXPECT_FALSE(model.driverMessage().has_value());
+}
+
+TEST_F(EditorWindowTest, UndoShortcutGoesThroughTheModel) {
+    EditorWindow& window = open();
+    GraphModel& model = editor->model();
+    EXPECT_EQ(window.undoStack().undoLimit(), 100);
+    const QByteArray before = *model.snapshot();
+    QTest::mouseClick(window.graphView().paletteView().rows().front(), Qt::LeftButton);
+    editor->settle();
+    EXPECT_EQ(model.graph().nodes.size(), 1u) << "a click on a palette row adds its card";
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    editor->settle();
+    EXPECT_EQ(*model.snapshot(), before);
+}
+
+}  // namespace
+}  // namespace velorin::test
