@@ -15,6 +15,8 @@
 // measured on the injected MonotonicClock; callbacks that outlive a call
 // hold the model through a QPointer.
 #include <chrono>
+#include <functional>
+#include <string>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +36,7 @@
 #include "app/model/ModelServices.hpp"
 #include "app/model/ModelTypes.hpp"
 #include "app/model/Scheduler.hpp"
+#include "app/model/palette/PaletteItem.hpp"
 #include "app/services/DriverClient.hpp"
 
 namespace velorin {
@@ -198,6 +201,113 @@ public:
     int overloadTicks() const { return overloadTicks_; }
     const std::optional<QByteArray>& lastSnapshot() const { return lastSnapshot_; }
 
+    // ---- Editing: cards, cables, sections, canvas, layouts, driver tasks, setups
+    // Structural edits save at once (one undo step) and restart the running
+    // engine; continuous controls (faders, parameter sliders) change the
+    // running engine live and save 0.4 s after the last change. An edit that
+    // removes the selected card, cable or section clears that selection.
+
+    // Cards
+    void addItem(const PaletteItem& item, std::optional<ostrel::Point> point);
+    void addSection(ostrel::Point centre);
+    void splice(const NodeID& card, const ostrel::Connection& cable);
+    void updateNode(const NodeID& card, const std::function<void(ostrel::AudioNode&)>& edit);
+    bool isDeviceShared(const NodeID& card) const;
+    void setDevice(const NodeID& card, std::optional<std::string> uid);
+    void assignDevice(ostrel::AudioNode& card, const std::optional<std::string>& uid, const std::string& cardName,
+                      const std::optional<std::string>& deviceName) const;
+    static void addFallbackDevice(ostrel::AudioNode& card, const ostrel::DeviceRef& device);
+    static void removeFallbackDevice(ostrel::AudioNode& card, std::int64_t index);
+    static void moveFallbackDevice(ostrel::AudioNode& card, std::int64_t index, std::int64_t offset);
+    // None: the plain mixer.
+    void setProcessor(const NodeID& card, std::optional<ostrel::ProcessorSettings> settings);
+    static bool canCopyAsInput(const ostrel::AudioNode& card);
+    void copyAsInput(const NodeID& card);
+    void duplicateNode(const NodeID& card);
+    void duplicateSection(const SectionID& section);
+    void deleteNode(const NodeID& card);
+    void setNodeGain(const NodeID& card, double gainDB);
+    void pushStrip(const NodeID& card);
+    void toggleNodeMute(const NodeID& card);
+    ostrel::UUID addMuteSwitch(std::optional<NodeID> firstMember);
+    void renameMuteSwitch(const ostrel::UUID& id, const std::string& name);
+    void removeMuteSwitch(const ostrel::UUID& id);
+    void toggleMuteSwitch(const ostrel::UUID& id);
+    void setMuteSwitchMember(const NodeID& card, const ostrel::UUID& id, bool included);
+    std::vector<ostrel::AudioNode> effectsNodes() const;
+    std::optional<NodeID> currentEffectsTarget() const;
+    std::optional<ostrel::EffectSet> effects(const NodeID& card) const;
+    void toggleEffect(ostrel::EffectSet bits, const NodeID& card);
+    std::vector<double> cardBottoms() const;
+    std::vector<double> sectionBottoms() const;
+
+    // Cables, sections and the two canvas drags
+    void moveNode(const NodeID& card, ostrel::Point proposed);
+    void updateSpliceTarget(const NodeID& card);
+    void finishMove(const NodeID& card);
+    bool canSplice(const NodeID& card) const;
+    void deleteSelection();
+    void deleteCable(const ostrel::Connection& cable);
+    void deleteSection(const SectionID& section);
+    void updatePendingCable(const NodeID& source, ostrel::Point pointer);
+    void commitPendingCable();
+    using QObject::connect;
+    void connect(const NodeID& from, const NodeID& to, std::int64_t port);
+    void setCableGain(const ostrel::Connection& cable, double gainDB);
+    void toggleCableMute(const ostrel::Connection& cable);
+    void setCableColor(const ostrel::Connection& cable, std::optional<std::int64_t> colorIndex);
+    bool isEndpointCable(const ostrel::Connection& cable) const;
+    bool cableSortsBefore(const ostrel::Connection& a, const ostrel::Connection& b) const;
+    void updateSection(const SectionID& section, const std::function<void(ostrel::GraphSection&)>& edit);
+    void moveSection(const SectionID& section, ostrel::Point proposedOrigin);
+    void resizeSection(const SectionID& section, ostrel::Size proposedSize);
+    bool sectionContains(const std::pair<const SectionID, ostrel::Rect>& entry, ostrel::Point point) const;
+
+    // Canvas geometry and selection
+    void zoomIn();
+    void zoomOut();
+    ostrel::Point outputAnchor(const NodeID& card) const;
+    ostrel::Point inputAnchor(const NodeID& card, std::int64_t port) const;
+    void selectNode(const NodeID& card);
+    bool nodeSortsBefore(const NodeID& a, const NodeID& b) const;
+    bool sectionSortsBefore(const SectionID& a, const SectionID& b) const;
+    ostrel::Size canvasSize() const;
+    ostrel::Size canvasPadding() const;
+    double contentBottom() const;
+    void normalizeOrigin();
+    ostrel::Rect contentBounds() const;
+    void revealContent();
+    std::optional<ostrel::Connection> cableAt(ostrel::Point point, double tolerance) const;
+    ostrel::Point autoPlacePoint() const;
+    QString nodeName(const NodeID& card) const;
+    std::optional<std::string> deviceName(const std::optional<std::string>& uid) const;
+    SectionFrames sectionsContaining(const SectionFrames& frames, ostrel::Point point) const;
+
+    // Mixer layouts
+    std::vector<ostrel::AudioNode> mixerNodes(bool inputs, const std::optional<ostrel::MixerLayout>& layout,
+                                              bool filterByLayout) const;
+    std::optional<ostrel::MixerLayout> activeLayout() const;
+    void addMixerLayout();
+    void deleteMixerLayout(const ostrel::UUID& id);
+    void toggleLayoutNode(const NodeID& card, const ostrel::UUID& layout);
+    bool mixerOrder(const ostrel::AudioNode& a, const ostrel::AudioNode& b,
+                    const std::optional<ostrel::MixerLayout>& layout) const;
+
+    // Driver install and removal: the privileged run happens off the main
+    // thread; a request while one is working is ignored (false).
+    bool installDriver();
+    bool uninstallDriver();
+    bool driverTaskRunning() const { return driverTaskRunning_; }
+
+    // Setup files
+    void exportSetup();
+    void importSetup();
+    // The part after the panel; false when nothing was written or applied.
+    bool exportSetupTo(const QString& path);
+    bool importSetupFrom(const QString& path);
+    static ostrel::GraphDocument withFreshIDs(const ostrel::GraphDocument& document);
+    void applySetup(ostrel::GraphDocument document, bool replace);
+
 signals:
     void graphChanged();
     void positionsChanged();
@@ -253,7 +363,7 @@ private:
     void changeGraph(const std::function<void(ostrel::AudioGraph&)>& edit);
 
     void loadDocument();
-    // Cleans a decoded graph.json before it is used. Nothing to clean yet.
+    // Holds a decoded graph.json to the rules of documents from outside.
     void sanitizeLoadedDocument(ostrel::GraphDocument& document);
     void setDocument(ostrel::GraphDocument document);
     bool writeDocument(const QByteArray& bytes);
@@ -275,6 +385,19 @@ private:
 
     // Runs `task` on the scheduler while the model exists.
     Scheduler::TaskID later(Scheduler::Duration delay, std::function<void(GraphModel&)> task);
+
+    // ---- Editing helpers (GraphModelCards.cpp and friends)
+    // Applies an edit to one card without saving; true when the card
+    // exists. Drops the cables the edited card no longer takes and re-announces
+    // a renamed virtual channel.
+    bool editNode(const NodeID& card, const std::function<void(ostrel::AudioNode&)>& edit);
+    // Clears a selected card, section or cable that the graph no longer has.
+    void clearStaleSelection();
+    void announceChannel(const ostrel::AudioNode& card) const;
+    void finishInstall(bool loaded);
+    void pollDriver(int attempt);
+    void showSetupProblem(const QString& title, const QString& text);
+    bool driverTaskRunning_ = false;
 
     // ---- Owned services
     std::unique_ptr<Scheduler> ownedScheduler_;

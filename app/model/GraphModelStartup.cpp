@@ -11,6 +11,7 @@
 #include "app/model/DialogService.hpp"
 #include "app/model/DocumentFile.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/model/setup/DocumentSanitizer.hpp"
 
 namespace velorin {
 namespace {
@@ -53,7 +54,9 @@ void GraphModel::loadDocument() {
     reportUnreadableDocument(problem, movedTo);
 }
 
-void GraphModel::sanitizeLoadedDocument(ostrel::GraphDocument& document) { (void)document; }
+// graph.json lives where an environment variable may point: it is held to
+// the same rules as an imported setup.
+void GraphModel::sanitizeLoadedDocument(ostrel::GraphDocument& document) { sanitizeDocument(document); }
 
 void GraphModel::reportUnreadableDocument(const QString& reason, const std::optional<QString>& movedTo) {
     if (!dialogs_) return;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include "app/services/DriverReload.hpp"
 #include "platform/hal/DriverBundle.hpp"
@@ -145,8 +146,7 @@ std::vector<std::string> DriverInstaller::uninstallArguments() const {
 
 void DriverInstaller::install() {
     if (!hasSource()) throw InstallError(InstallError::Kind::bundleMissing);
-    runPrivileged(installScript(), installArguments(),
-                  tr("Velorin möchte den virtuellen Audiotreiber installieren."));
+    runPrivileged(installScript(), installArguments(), tr("Velorin möchte den virtuellen Audiotreiber installieren."));
     refresh();
 }
 
@@ -157,13 +157,16 @@ void DriverInstaller::uninstall() {
 
 void DriverInstaller::runPrivileged(const std::string& script, const std::vector<std::string>& arguments,
                                     const QString& prompt) {
-    using Outcome = PrivilegedResult::Outcome;
     setWorking(true);
     PrivilegedResult result;
     if (runner_) result = runner_->run(script, arguments, prompt.toStdString());
     else result.message = "no runner";
     setWorking(false);
+    finishPrivileged(result);
+}
 
+void DriverInstaller::finishPrivileged(const PrivilegedResult& result) {
+    using Outcome = PrivilegedResult::Outcome;
     const QString message = QString::fromStdString(result.message);
     switch (result.outcome) {
         case Outcome::succeeded:
@@ -182,6 +185,49 @@ void DriverInstaller::runPrivileged(const std::string& script, const std::vector
                                          .arg(result.exitCode)
                                    : message);
     }
+}
+
+bool DriverInstaller::installInBackground(Done done) {
+    if (isWorking_) return false;
+    if (!hasSource()) {
+        if (done) done(InstallError(InstallError::Kind::bundleMissing));
+        return true;
+    }
+    return runInBackground(installScript(), installArguments(),
+                           tr("Velorin möchte den virtuellen Audiotreiber installieren."), std::move(done));
+}
+
+bool DriverInstaller::uninstallInBackground(Done done) {
+    if (isWorking_) return false;
+    return runInBackground(uninstallScript(), uninstallArguments(),
+                           tr("Velorin möchte den virtuellen Audiotreiber entfernen."), std::move(done));
+}
+
+bool DriverInstaller::runInBackground(std::string script, std::vector<std::string> arguments, const QString& prompt,
+                                      Done done) {
+    setWorking(true);
+    auto result = std::make_shared<PrivilegedResult>();
+    // The worker touches nothing but the runner and the result; the rest
+    // happens back on this object's thread once it has finished.
+    QThread* worker = QThread::create([runner = runner_, result, script = std::move(script),
+                                       arguments = std::move(arguments), prompt = prompt.toStdString()] {
+        if (runner) *result = runner->run(script, arguments, prompt);
+        else result->message = "no runner";
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, result, done = std::move(done)] {
+        setWorking(false);
+        std::optional<InstallError> error;
+        try {
+            finishPrivileged(*result);
+            refresh();
+        } catch (const InstallError& e) {
+            error = e;
+        }
+        if (done) done(error);
+    });
+    worker->start();
+    return true;
 }
 
 }  // namespace velorin

@@ -73,6 +73,15 @@ public:
     // is a failure.
     void runPrivileged(const std::string& script, const std::vector<std::string>& arguments, const QString& prompt);
 
+    // Main thread. install() and uninstall() for a window that must not
+    // wait: the privileged run happens on a thread of its own, and `done`
+    // runs afterwards on this object's thread with the error, if any (at
+    // once for a missing bundle). While a run is working another request
+    // is refused: false, and `done` never runs.
+    using Done = std::function<void(std::optional<InstallError> error)>;
+    bool installInBackground(Done done);
+    bool uninstallInBackground(Done done);
+
     // Identifier and version from "Contents/Info.plist", or none.
     static std::optional<BundleInfo> readBundleInfo(const QString& bundlePath);
 
@@ -96,6 +105,9 @@ private:
     void setState(State state);
     void setWorking(bool working);
     bool hasSource() const;
+    // Reloads the plug-ins after a successful run; throws for the others.
+    void finishPrivileged(const PrivilegedResult& result);
+    bool runInBackground(std::string script, std::vector<std::string> arguments, const QString& prompt, Done done);
 
     Locations locations_;
     std::shared_ptr<PrivilegedRunner> runner_;
