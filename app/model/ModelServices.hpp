@@ -15,7 +15,6 @@ namespace velorin {
 
 class AppSettings;
 class DialogService;
-class LevelSink;
 class MonotonicClock;
 class ProgramWatch;
 class PrivilegedRunner;
@@ -38,9 +37,6 @@ struct ModelServices {
     // The running-program watch. Null: the system's process table.
     std::shared_ptr<ProgramWatch> programs;
     int programPollMs = RunningApps::kPollIntervalMs;  // <= 0: only explicit refreshes
-
-    // The level table the meter tick fills. Null: a BasicLevelStore.
-    std::function<std::unique_ptr<LevelSink>()> makeLevels;
 };
 
 }  // namespace velorin
