@@ -9,8 +9,15 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/editor/CanvasView.hpp"
 #include "app/editor/EditorWindow.hpp"
+#include "app/editor/GraphView.hpp"
 #include "app/editor/logic/Theme.hpp"
+// InspectorView.hpp needs the pane type complete.
+#include "app/inspector/InspectorPane.hpp"
+#include "app/inspector/InspectorView.hpp"
+#include "app/mixer/widgets/EffectsBar.hpp"
+#include "app/mixer/widgets/MixerView.hpp"
 #include "app/model/AppSettings.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/services/UpdateChecker.hpp"
@@ -48,7 +55,9 @@ AppShell::AppShell(Options options, ModelServices services, QObject* parent)
     // a tray, closing the last window quits (see windowClosed).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    window_ = std::make_unique<EditorWindow>(*model_, dialogs_, updater_.get());
+    window_ = std::make_unique<EditorWindow>(*model_, dialogs_, updater_.get(), new InspectorView(*model_),
+                                             new MixerView(*model_));
+    window_->graphView().canvas().setEffectsBar(new EffectsBar(*model_));
     window_->setWindowIcon(QIcon::fromTheme(QStringLiteral("velorin"), QIcon(QStringLiteral(":/velorin/velorin.svg"))));
     window_->installEventFilter(this);
     MenuActions menu;

@@ -25,7 +25,7 @@ QString cardSymbol(const ostrel::AudioNode& card) {
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
-QString programDisplayName(const QString& bundleID) {
+QString channelProgramName(const QString& bundleID) {
     if (const auto watch = RunningApps::sharedWatch()) {
         const DesktopEntry* entry = watch->entries().byID(bundleID.toStdString());
         if (entry && !entry->name.empty()) return QString::fromStdString(entry->name);

@@ -15,12 +15,12 @@ QString cardSymbol(const ostrel::AudioNode& card);
 
 // A program's name for "wartet auf …": its desktop entry's name, or the
 // identifier itself when no installed program has it.
-QString programDisplayName(const QString& bundleID);
+QString channelProgramName(const QString& bundleID);
 
 // "wartet auf <program>" while the card is inactive and a program is bound
 // to it or to its section; else its section's name; else a single space so
 // the strip's header keeps its height.
 QString channelStatusLine(const ostrel::AudioGraph& graph, const ostrel::AudioNode& card, bool active,
-                          const std::function<QString(const QString&)>& programName = programDisplayName);
+                          const std::function<QString(const QString&)>& programName = channelProgramName);
 
 }  // namespace velorin
