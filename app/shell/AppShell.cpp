@@ -55,9 +55,7 @@ AppShell::AppShell(Options options, ModelServices services, QObject* parent)
     // a tray, closing the last window quits (see windowClosed).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    window_ = std::make_unique<EditorWindow>(*model_, dialogs_, updater_.get(), new InspectorView(*model_),
-                                             new MixerView(*model_));
-    window_->graphView().canvas().setEffectsBar(new EffectsBar(*model_));
+    window_ = makeMainWindow(*model_, dialogs_, updater_.get());
     window_->setWindowIcon(QIcon::fromTheme(QStringLiteral("velorin"), QIcon(QStringLiteral(":/velorin/velorin.svg"))));
     window_->installEventFilter(this);
     MenuActions menu;
@@ -86,6 +84,14 @@ AppShell::~AppShell() {
     tray_.reset();
     settings_.reset();
     window_.reset();
+}
+
+std::unique_ptr<EditorWindow> AppShell::makeMainWindow(GraphModel& model, DialogService& dialogs,
+                                                       UpdateChecker* updater) {
+    auto window = std::make_unique<EditorWindow>(model, dialogs, updater, new InspectorView(model),
+                                                 new MixerView(model));
+    window->graphView().canvas().setEffectsBar(new EffectsBar(model));
+    return window;
 }
 
 void AppShell::start() {

@@ -19,6 +19,7 @@ class QTimer;
 
 namespace velorin {
 
+class DialogService;
 class EditorWindow;
 class GraphModel;
 class SettingsWindow;
@@ -36,6 +37,11 @@ public:
     // Needs the application object.
     explicit AppShell(Options options, ModelServices services = {}, QObject* parent = nullptr);
     ~AppShell() override;
+
+    // The main window with its panels: the patch editor, the inspector, the
+    // mixer and the effects bar (without the menus).
+    static std::unique_ptr<EditorWindow> makeMainWindow(GraphModel& model, DialogService& dialogs,
+                                                        UpdateChecker* updater);
 
     // Shows the window (unless started at login) and starts the update checks.
     void start();

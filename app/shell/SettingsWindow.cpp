@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -73,10 +74,12 @@ SettingsWindow::SettingsWindow(GraphModel& model, UpdateChecker& updater, LoginI
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget(scroll);
     auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(10, 12, 10, 12);
     column->setSpacing(12);
-    for (QGroupBox* box : {buildRouting(), buildDriver(), buildStart(), buildUpdates(), buildHelp()})
+    for (QGroupBox* box : {buildRouting(), buildDriver(), buildStart(), buildUpdates(), buildHelp()}) {
+        box->layout()->setContentsMargins(10, 8, 10, 8);
         column->addWidget(box);
+    }
     column->addStretch(1);
     scroll->setWidget(form);
     outer->addWidget(scroll);
@@ -98,13 +101,19 @@ SettingsWindow::SettingsWindow(GraphModel& model, UpdateChecker& updater, LoginI
 }
 
 QGroupBox* SettingsWindow::section(const QString& title) const {
-    for (QGroupBox* box : findChildren<QGroupBox*>())
-        if (box->title() == title) return box;
-    return nullptr;
+    return findChild<QGroupBox*>(title);
+}
+
+QGroupBox* SettingsWindow::newSection(const QString& title) {
+    auto* box = new QGroupBox(this);
+    // The title is shown as it is: "&" is no mnemonic here.
+    box->setTitle(QString(title).replace(u'&', QStringLiteral("&&")));
+    box->setObjectName(title);
+    return box;
 }
 
 QGroupBox* SettingsWindow::buildRouting() {
-    auto* box = new QGroupBox(tr("Routing"), this);
+    auto* box = newSection(tr("Routing"));
     auto* layout = new QVBoxLayout(box);
     allowFeedback_ = new QCheckBox(tr("Rückkopplungen erlauben"), box);
     // The model reads the setting at every new cable.
@@ -120,7 +129,7 @@ QGroupBox* SettingsWindow::buildRouting() {
 }
 
 QGroupBox* SettingsWindow::buildDriver() {
-    driverSection_ = new QGroupBox(tr("Audiotreiber"), this);
+    driverSection_ = newSection(tr("Audiotreiber"));
     auto* layout = new QFormLayout(driverSection_);
     driverStatus_ = plainLabel(QString(), driverSection_);
     driverStatus_->setObjectName(QStringLiteral("driverStatus"));
@@ -128,12 +137,15 @@ QGroupBox* SettingsWindow::buildDriver() {
     driverButton_ = new QPushButton(driverSection_);
     driverButton_->setObjectName(QStringLiteral("driverButton"));
     connect(driverButton_, &QPushButton::clicked, this, &SettingsWindow::driverButtonClicked);
-    layout->addRow(driverButton_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(driverButton_);
+    row->addStretch(1);
+    layout->addRow(row);
     return driverSection_;
 }
 
 QGroupBox* SettingsWindow::buildStart() {
-    auto* box = new QGroupBox(tr("Start"), this);
+    auto* box = newSection(tr("Start"));
     auto* layout = new QVBoxLayout(box);
     loginToggle_ = new QCheckBox(tr("Beim Anmelden automatisch starten"), box);
     loginToggle_->setObjectName(QStringLiteral("launchAtLogin"));
@@ -160,7 +172,7 @@ QGroupBox* SettingsWindow::buildStart() {
 }
 
 QGroupBox* SettingsWindow::buildUpdates() {
-    auto* box = new QGroupBox(tr("Updates"), this);
+    auto* box = newSection(tr("Updates"));
     auto* layout = new QVBoxLayout(box);
     checkForUpdates_ = new QCheckBox(tr("Automatisch nach Updates suchen"), box);
     connect(checkForUpdates_, &QCheckBox::clicked, this, [this](bool on) {
@@ -205,7 +217,7 @@ QGroupBox* SettingsWindow::buildUpdates() {
 }
 
 QGroupBox* SettingsWindow::buildHelp() {
-    auto* box = new QGroupBox(tr("Hilfe & Support"), this);
+    auto* box = newSection(tr("Hilfe & Support"));
     auto* layout = new QVBoxLayout(box);
     const std::pair<const char*, const QUrl*> links[] = {{"Support auf Discord", &supportURL()},
                                                          {"Webseite", &websiteURL()},

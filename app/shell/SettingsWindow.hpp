@@ -36,7 +36,8 @@ public:
     SettingsWindow(GraphModel& model, UpdateChecker& updater, LoginItemService& loginItem, Actions actions,
                    QWidget* parent = nullptr);
 
-    // What the form shows now, for the window's own refresh and for tests.
+    // What the form shows now, for the window's own refresh and for tests;
+    // a section by its title.
     QGroupBox* section(const QString& title) const;
     QPushButton* driverButton() const { return driverButton_; }
     QLabel* driverStatus() const { return driverStatus_; }
@@ -48,6 +49,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QGroupBox* newSection(const QString& title);
     QGroupBox* buildRouting();
     QGroupBox* buildDriver();
     QGroupBox* buildStart();

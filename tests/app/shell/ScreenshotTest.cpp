@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "app/editor/EditorWindow.hpp"
+#include "app/shell/AppShell.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/SettingsWindow.hpp"
 #include "app/shell/TrayIcons.hpp"
@@ -29,8 +30,21 @@ int colourCount(const QImage& image) {
 
 TEST(ShellPictures, MainWindowWithItsMenusAndTheSettingsWindow) {
     ShellRig rig;
+    {
+        ostrel::AudioGraph graph;
+        const ostrel::NodeID mic = add(graph, deviceCard("Mikrofon", ostrel::NodeDirection::input, "mic-1"));
+        const ostrel::NodeID phones = add(graph, deviceCard("Kopfhörer", ostrel::NodeDirection::output, "phones-1"));
+        graph.connect(mic, phones, 0, false);
+        ostrel::GraphDocument document;
+        document.graph = graph;
+        document.positions[mic] = ostrel::Point{80, 120};
+        document.positions[phones] = ostrel::Point{420, 120};
+        rig.model.writeDocument(document);
+    }
     GraphModel& model = rig.make();
-    EditorWindow window(model, rig.model.dialogs, rig.updater.get());
+    model.selectNode(model.graph().nodes.begin()->first);
+    std::unique_ptr<EditorWindow> shown = AppShell::makeMainWindow(model, rig.model.dialogs, rig.updater.get());
+    EditorWindow& window = *shown;
     addMenuCommands(*window.menuBar(), model, *rig.updater, {});
     window.show();
     QTest::qWait(50);
@@ -55,11 +69,13 @@ TEST(ShellPictures, TrayPicturesAreOneInkOnClear) {
         ASSERT_TRUE(picture.save(artifact(running ? "tray-running.png" : "tray-stopped.png")));
         // The corners stay clear; the plug's body in the middle carries the ink.
         EXPECT_EQ(qAlpha(picture.pixel(1, 62)), 0);
-        EXPECT_GT(qAlpha(picture.pixel(32, 36)), 200);
+        EXPECT_GT(qAlpha(picture.pixel(44, 26)), 200);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 const QRgb p = picture.pixel(x, y);
-                if (qAlpha(p) == 255) EXPECT_EQ(qRgb(qRed(p), qGreen(p), qBlue(p)), qRgb(0x20, 0x20, 0x20));
+                if (qAlpha(p) == 255) {
+                    EXPECT_EQ(qRgb(qRed(p), qGreen(p), qBlue(p)), qRgb(0x20, 0x20, 0x20));
+                }
             }
     }
 }

@@ -56,8 +56,12 @@ protected:
 TEST_F(SettingsWindowTest, WithNothingStoredTheDefaultsShowAndNoneIsWritten) {
     SettingsWindow& w = open();
     QStringList titles;
-    for (QGroupBox* box : w.findChildren<QGroupBox*>()) titles << box->title();
+    for (QGroupBox* box : w.findChildren<QGroupBox*>()) titles << box->objectName();
     EXPECT_EQ(titles, (QStringList{"Routing", "Audiotreiber", "Start", "Updates", "Hilfe & Support"}));
+    EXPECT_EQ(w.section(QStringLiteral("Hilfe & Support"))->title(), QStringLiteral("Hilfe && Support"));
+    // Nothing of the form is cut off at the window's edge.
+    for (QGroupBox* box : w.findChildren<QGroupBox*>())
+        EXPECT_LE(box->mapTo(&w, QPoint(box->width(), 0)).x(), w.width()) << box->objectName().toStdString();
     EXPECT_FALSE(toggle("Rückkopplungen erlauben")->isChecked());
     EXPECT_TRUE(toggle("Automatisch nach Updates suchen")->isChecked());
     EXPECT_FALSE(toggle("Taskleisten-Symbol ausblenden, wenn das Fenster geschlossen ist")->isChecked());
