@@ -44,11 +44,11 @@ ModelServices withDialogs(ModelServices services, DialogService& dialogs) {
 
 }  // namespace
 
-AppShell::AppShell(Options options, ModelServices services, QObject* parent)
+AppShell::AppShell(Options options, ModelServices services, std::unique_ptr<UpdateChecker> updater, QObject* parent)
     : QObject(parent),
-      options_(options),
+      options_(std::move(options)),
       model_(std::make_unique<GraphModel>(withDialogs(std::move(services), dialogs_))),
-      updater_(std::make_unique<UpdateChecker>()),
+      updater_(updater ? std::move(updater) : std::make_unique<UpdateChecker>()),
       loginItem_(XdgAutostart::forCurrentUser()) {
     registerShellResources();
     // Closing the window hides it; the program goes on in the tray. Without
@@ -141,7 +141,12 @@ void AppShell::openSettings() {
 
 void AppShell::saveDiagnostics() { DiagnosticsExport{dialogs_, *model_, *updater_, loginItem_}.run(); }
 
-void AppShell::quit() { QCoreApplication::quit(); }
+void AppShell::quit() {
+    if (options_.quit)
+        options_.quit();
+    else
+        QCoreApplication::quit();
+}
 
 void AppShell::openURL(const QUrl& url) { QDesktopServices::openUrl(url); }
 
@@ -167,7 +172,8 @@ void AppShell::windowClosed(QObject* window) {
     if (!window) return;
     QTimer::singleShot(kPolicyDelayMs, this, [this] { updateActivationPolicy(); });
     // Nothing would bring a hidden window back without the tray.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && !anyMainWindowVisible()) quit();
+    const bool tray = options_.trayAvailable ? options_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!tray && !anyMainWindowVisible()) quit();
 }
 
 }  // namespace velorin

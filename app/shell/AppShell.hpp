@@ -5,6 +5,7 @@
 // rule and the quit sequence. Everything lives as long as the program and is
 // made at once, independent of the window, so a start at login without a
 // window still restarts the engine and shows the tray item.
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include "app/model/ModelServices.hpp"
 #include "app/model/gui/WidgetDialogService.hpp"
+#include "app/services/UpdateChecker.hpp"
 #include "app/shell/ActivationPolicy.hpp"
 #include "app/shell/LoginItem.hpp"
 
@@ -24,7 +26,6 @@ class EditorWindow;
 class GraphModel;
 class SettingsWindow;
 class TrayController;
-class UpdateChecker;
 
 class AppShell final : public QObject {
     Q_OBJECT
@@ -32,10 +33,14 @@ class AppShell final : public QObject {
 public:
     struct Options {
         bool autostart = false;  // started at login: no window until asked for
+        // Unset: the desktop's tray and the application's quit.
+        std::function<bool()> trayAvailable;
+        std::function<void()> quit;
     };
 
-    // Needs the application object.
-    explicit AppShell(Options options, ModelServices services = {}, QObject* parent = nullptr);
+    // Needs the application object. `updater` null: the build's own checker.
+    explicit AppShell(Options options, ModelServices services = {}, std::unique_ptr<UpdateChecker> updater = nullptr,
+                      QObject* parent = nullptr);
     ~AppShell() override;
 
     // The main window with its panels: the patch editor, the inspector, the
