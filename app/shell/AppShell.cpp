@@ -1,5 +1,6 @@
 #include "app/shell/AppShell.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -120,6 +121,15 @@ SettingsWindow& AppShell::settingsWindow() {
         actions.openURL = &AppShell::openURL;
         settings_ = std::make_unique<SettingsWindow>(*model_, *updater_, loginItem_, std::move(actions));
         settings_->installEventFilter(this);
+        // Quitting works from this window too; closing it is the desktop's key.
+        auto* quitAction = new QAction(settings_.get());
+        quitAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        connect(quitAction, &QAction::triggered, this, &AppShell::quit);
+        settings_->addAction(quitAction);
+        auto* closeAction = new QAction(settings_.get());
+        closeAction->setShortcuts(QKeySequence::Close);
+        connect(closeAction, &QAction::triggered, settings_.get(), &QWidget::close);
+        settings_->addAction(closeAction);
     }
     return *settings_;
 }
