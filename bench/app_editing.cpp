@@ -4,6 +4,7 @@
 // two model calls the canvas makes on every pointer move of a drag.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -181,6 +182,24 @@ void MoveNodeWithSpliceTarget(benchmark::State& state) {
     counters(state, *rig.model);
 }
 BENCHMARK(MoveNodeWithSpliceTarget)->Unit(benchmark::kMicrosecond);
+
+// The same move written through the checked copy of the whole position map
+// that other edits use, for comparison.
+void MoveNodeThroughCheckedCopy(benchmark::State& state) {
+    Rig rig(true);
+    const ostrel::AudioNode card(ostrel::NodeID(), "Gain", NodeKind::processor, NodeDirection::both, std::nullopt,
+                                 ostrel::ProcessorSettings::Gain{});
+    rig.model->updateGraph([&](ostrel::AudioGraph& g) { g.addNode(card); });
+    const auto path = pointerPath();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Point at = path[i++ % path.size()];
+        rig.model->editPositions([&](GraphModel::Positions& p) { p[card.id] = {std::round(at.x / 20) * 20, std::round(at.y / 20) * 20}; });
+        rig.model->updateSpliceTarget(card.id);
+    }
+    counters(state, *rig.model);
+}
+BENCHMARK(MoveNodeThroughCheckedCopy)->Unit(benchmark::kMicrosecond);
 
 // A cable drawn out of an input card: target card, port and loop preview.
 void UpdatePendingCable(benchmark::State& state) {
