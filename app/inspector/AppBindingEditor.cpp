@@ -10,6 +10,7 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/inspector/AppDisplayName.hpp"
+#include "app/inspector/FormButton.hpp"
 
 namespace velorin {
 
@@ -30,10 +31,10 @@ AppBindingEditor::AppBindingEditor(RunningApps& running, QString footer, OnChang
         if (onChange_) onChange_(item.isValid() ? std::optional<QString>(item.toString()) : std::nullopt);
     });
 
-    choose_ = new QPushButton(Icons::icon(QStringLiteral("app.badge"), secondaryTextColor()),
-                              tr("Anderes Programm wählen …"), this);
+    choose_ = new FormButton(QStringLiteral("app.badge"), tr("Anderes Programm wählen …"), FormButton::Role::action,
+                             this);
     body()->addWidget(choose_);
-    connect(choose_, &QPushButton::clicked, this, [this] {
+    connect(choose_, &QAbstractButton::clicked, this, [this] {
         const auto chosen = choose_fn_ ? choose_fn_() : std::nullopt;
         if (chosen && onChange_) onChange_(chosen);
     });

@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace velorin {
 
+class FormButton;
+
 class AppBindingEditor final : public FormSection {
     Q_OBJECT
 
@@ -36,7 +38,7 @@ public:
     void setSources(ListApps list, ChooseApp choose, DisplayName name);
 
     QComboBox* picker() const { return picker_; }
-    QPushButton* chooseButton() const { return choose_; }
+    FormButton* chooseButton() const { return choose_; }
     QLabel* statusText() const { return statusText_; }
     QLabel* statusSymbol() const { return statusSymbol_; }
     QString statusSymbolName() const { return statusSymbolName_; }
@@ -53,7 +55,7 @@ private:
     DisplayName name_;
     std::optional<QString> bundleID_;
     QComboBox* picker_;
-    QPushButton* choose_;
+    FormButton* choose_;
     QLabel* statusSymbol_;
     QLabel* statusText_;
     QString statusSymbolName_;

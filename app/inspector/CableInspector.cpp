@@ -12,6 +12,7 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/inspector/ColorSwatch.hpp"
+#include "app/inspector/FormButton.hpp"
 #include "app/inspector/FormSection.hpp"
 #include "app/inspector/GainFader.hpp"
 #include "app/mixer/GainText.hpp"
@@ -30,12 +31,8 @@ CableInspector::CableInspector(GraphModel& model, const ostrel::Connection& cabl
     title_ = makePlainLabel(QString(), head);
     title_->setWordWrap(true);
     head->body()->addWidget(title_);
-    const QColor red = standardColor(StandardColor::red, dark);
-    disconnect_ = new QPushButton(Icons::icon(QStringLiteral("scissors"), red), tr("Kabel trennen"), head);
-    QPalette destructive = disconnect_->palette();
-    destructive.setColor(QPalette::ButtonText, red);
-    disconnect_->setPalette(destructive);
-    connect(disconnect_, &QPushButton::clicked, this, [this] { model_.deleteCable(cable_); });
+    disconnect_ = new FormButton(QStringLiteral("scissors"), tr("Kabel trennen"), FormButton::Role::destructive, head);
+    connect(disconnect_, &QAbstractButton::clicked, this, [this] { model_.deleteCable(cable_); });
     head->body()->addWidget(disconnect_);
     form()->addWidget(head);
 

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace velorin {
 
+class FormButton;
+
 class ColorSwatch;
 class GainFader;
 class GraphModel;
@@ -27,7 +29,7 @@ public:
     void refresh() override;
 
     QLabel* title() const { return title_; }
-    QPushButton* disconnectButton() const { return disconnect_; }
+    FormButton* disconnectButton() const { return disconnect_; }
     // Index 0 is the automatic colour, 1…9 the colours 0…8.
     const std::vector<ColorSwatch*>& swatches() const { return swatches_; }
     GainFader* fader() const { return fader_; }
@@ -40,7 +42,7 @@ private:
     GraphModel& model_;
     ostrel::Connection cable_;
     QLabel* title_;
-    QPushButton* disconnect_;
+    FormButton* disconnect_;
     std::vector<ColorSwatch*> swatches_;
     GainFader* fader_;
     QLabel* gainText_;

@@ -15,6 +15,7 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/inspector/DeviceChoice.hpp"
+#include "app/inspector/FormButton.hpp"
 #include "app/inspector/FormSection.hpp"
 #include "app/model/GraphModel.hpp"
 
@@ -51,21 +52,21 @@ DeviceSections::DeviceSections(GraphModel& model, ostrel::NodeID card, QWidget* 
         const QVariant uid = picker_->itemData(index);
         model_.setDevice(id_, uid.isValid() ? std::optional<std::string>(uid.toString().toStdString()) : std::nullopt);
     });
-    restore_ = new QPushButton(Icons::icon(QStringLiteral("arrow.uturn.backward"), ink), QString(), device_);
+    restore_ = new FormButton(QStringLiteral("arrow.uturn.backward"), QString(), FormButton::Role::action, device_);
     device_->body()->addWidget(restore_);
-    connect(restore_, &QPushButton::clicked, this, [this] {
+    connect(restore_, &QAbstractButton::clicked, this, [this] {
         const auto it = model_.graph().nodes.find(id_);
         if (it != model_.graph().nodes.end() && it->second.lastDevice)
             model_.setDevice(id_, it->second.lastDevice->uid);
     });
     restoreCaption_ = device_->addCaption(tr("Ohne Gerät ist die Karte aus. Das letzte Gerät bleibt gemerkt."));
-    swap_ = new QCheckBox(tr("Für alle Karten mit diesem Gerät ändern"), device_);
+    swap_ = new FormButton(tr("Für alle Karten mit diesem Gerät ändern"), device_);
     device_->body()->addWidget(swap_);
-    connect(swap_, &QCheckBox::clicked, this, [this](bool on) { model_.setSwapDeviceForAll(on); });
-    refreshDevices_ =
-        new QPushButton(Icons::icon(QStringLiteral("arrow.clockwise"), ink), tr("Geräteliste aktualisieren"), device_);
+    connect(swap_, &QAbstractButton::clicked, this, [this](bool on) { model_.setSwapDeviceForAll(on); });
+    refreshDevices_ = new FormButton(QStringLiteral("arrow.clockwise"), tr("Geräteliste aktualisieren"),
+                                     FormButton::Role::action, device_);
     device_->body()->addWidget(refreshDevices_);
-    connect(refreshDevices_, &QPushButton::clicked, this, [this] { model_.refreshDevices(); });
+    connect(refreshDevices_, &QAbstractButton::clicked, this, [this] { model_.refreshDevices(); });
     layout->addWidget(device_);
 
     fallbacks_ = new FormSection(tr("Ersatz-Geräte (Priorität)"), this);

@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace velorin {
 
+class FormButton;
+
 class FormSection;
 class GraphModel;
 
@@ -30,9 +32,9 @@ public:
     void refresh();
 
     QComboBox* picker() const { return picker_; }
-    QPushButton* restoreButton() const { return restore_; }
-    QCheckBox* swapForAll() const { return swap_; }
-    QPushButton* refreshButton() const { return refreshDevices_; }
+    FormButton* restoreButton() const { return restore_; }
+    FormButton* swapForAll() const { return swap_; }
+    FormButton* refreshButton() const { return refreshDevices_; }
     FormSection* fallbackSection() const { return fallbacks_; }
     QToolButton* addFallbackButton() const { return add_; }
     QMenu* addFallbackMenu() const { return addMenu_; }
@@ -56,10 +58,10 @@ private:
     ostrel::NodeID id_;
     FormSection* device_;
     QComboBox* picker_;
-    QPushButton* restore_;
+    FormButton* restore_;
     QLabel* restoreCaption_;
-    QCheckBox* swap_;
-    QPushButton* refreshDevices_;
+    FormButton* swap_;
+    FormButton* refreshDevices_;
     FormSection* fallbacks_;
     QWidget* rowsBox_;
     QVBoxLayout* rowsLayout_;

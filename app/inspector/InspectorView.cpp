@@ -1,5 +1,6 @@
 #include "app/inspector/InspectorView.hpp"
 
+#include <QApplication>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -56,7 +57,18 @@ InspectorView::InspectorView(GraphModel& model, QWidget* parent) : QWidget(paren
     for (auto signal : {&GraphModel::graphChanged, &GraphModel::selectionChanged, &GraphModel::selectedSectionChanged,
                         &GraphModel::selectedCableChanged})
         connect(&model_, signal, this, &InspectorView::update);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &InspectorView::flushEdits);
     update();
+}
+
+InspectorView::~InspectorView() {
+    // The commit changes the model, which must not rebuild a panel that is going.
+    disconnect(&model_, nullptr, this, nullptr);
+    flushEdits();
+}
+
+void InspectorView::flushEdits() {
+    if (pane_) pane_->flushEdits();
 }
 
 void InspectorView::update() {

@@ -24,6 +24,11 @@ public:
     static constexpr int kWidth = 300;
 
     explicit InspectorView(GraphModel& model, QWidget* parent = nullptr);
+    // Commits a name still being typed; the panel no longer follows the model.
+    ~InspectorView() override;
+
+    // Commits a name still being typed (the window calls it before quitting).
+    void flushEdits();
 
     // The pane on show; null while the guide shows.
     InspectorPane* pane() const { return pane_; }

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/editor/logic/Icons.hpp"
+#include "app/editor/logic/PlainText.hpp"
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/inspector/AppBindingEditor.hpp"
@@ -16,6 +17,7 @@
 #include "app/inspector/DebouncedNameField.hpp"
 #include "app/inspector/DeviceSections.hpp"
 #include "app/inspector/ExperimentalBanner.hpp"
+#include "app/inspector/FormButton.hpp"
 #include "app/inspector/FormSection.hpp"
 #include "app/inspector/ProcessorEditor.hpp"
 #include "app/model/GraphModel.hpp"
@@ -62,16 +64,8 @@ QToolButton* segment(const QString& text, QWidget* parent) {
     return button;
 }
 
-QPushButton* actionButton(const QString& symbol, const QString& text, QWidget* parent, bool destructive = false) {
-    const bool dark = Theme::isDark();
-    const QColor ink = destructive ? standardColor(StandardColor::red, dark) : Theme::primary(dark);
-    auto* button = new QPushButton(Icons::icon(symbol, ink), text, parent);
-    if (destructive) {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, ink);
-        button->setPalette(palette);
-    }
-    return button;
+FormButton* actionButton(const QString& symbol, const QString& text, QWidget* parent, bool destructive = false) {
+    return new FormButton(symbol, text, destructive ? FormButton::Role::destructive : FormButton::Role::action, parent);
 }
 
 }  // namespace
@@ -133,7 +127,7 @@ NodeInspector::NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* pa
     switchLayout_->setSpacing(4);
     switches_->body()->addWidget(switchBox_);
     addSwitch_ = actionButton(QStringLiteral("plus"), tr("Neuen Schalter mit dieser Karte anlegen"), switches_);
-    connect(addSwitch_, &QPushButton::clicked, this, [this] { model_.addMuteSwitch(id_); });
+    connect(addSwitch_, &QAbstractButton::clicked, this, [this] { model_.addMuteSwitch(id_); });
     switches_->body()->addWidget(addSwitch_);
     switches_->addCaption(tr("Ein Schalter erscheint unten in der Leiste neben den Effekten und schaltet alle "
                              "zugewiesenen Karten gemeinsam stumm."));
@@ -160,8 +154,8 @@ NodeInspector::NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* pa
 
     if (kind_ != NodeKind::processor) {
         input_ = new FormSection(tr("Eingang"), this);
-        limiter_ = new QCheckBox(tr("Eingangs-Limiter"), input_);
-        connect(limiter_, &QCheckBox::clicked, this,
+        limiter_ = new FormButton(tr("Eingangs-Limiter"), input_);
+        connect(limiter_, &QAbstractButton::clicked, this,
                 [this](bool on) { model_.updateNode(id_, [on](AudioNode& n) { n.inputLimiter = on; }); });
         input_->body()->addWidget(limiter_);
         input_->addCaption(tr("Begrenzt das Signal sofort am Eingang auf −1 dB, damit nachfolgende Filter nie "
@@ -181,16 +175,16 @@ NodeInspector::NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* pa
 
     auto* copies = new FormSection(tr("Kopieren"), this);
     copyAsInput_ = actionButton(QStringLiteral("arrow.triangle.branch"), tr("Als Eingang kopieren"), copies);
-    connect(copyAsInput_, &QPushButton::clicked, this, [this] { model_.copyAsInput(id_); });
+    connect(copyAsInput_, &QAbstractButton::clicked, this, [this] { model_.copyAsInput(id_); });
     copies->body()->addWidget(copyAsInput_);
     duplicate_ = actionButton(QStringLiteral("plus.square.on.square"), tr("Duplizieren"), copies);
-    connect(duplicate_, &QPushButton::clicked, this, [this] { model_.duplicateNode(id_); });
+    connect(duplicate_, &QAbstractButton::clicked, this, [this] { model_.duplicateNode(id_); });
     copies->body()->addWidget(duplicate_);
     form()->addWidget(copies);
 
     auto* removal = new FormSection(QString(), this);
     delete_ = actionButton(QStringLiteral("trash"), tr("Karte löschen"), removal, true);
-    connect(delete_, &QPushButton::clicked, this, [this] { model_.deleteNode(id_); });
+    connect(delete_, &QAbstractButton::clicked, this, [this] { model_.deleteNode(id_); });
     removal->body()->addWidget(delete_);
     form()->addWidget(removal);
     finishForm();
@@ -257,14 +251,13 @@ void NodeInspector::refreshSwitches(const AudioNode& node) {
     std::vector<std::pair<ostrel::UUID, std::string>> wanted;
     for (const auto& s : switches) wanted.emplace_back(s.id, s.name);
     if (wanted != shownSwitches_) {
-        for (QCheckBox* toggle : switchToggles_) toggle->deleteLater();
+        for (FormButton* toggle : switchToggles_) toggle->deleteLater();
         switchToggles_.clear();
         for (const auto& [switchID, name] : wanted) {
-            auto* toggle = new QCheckBox(switchBox_);
             // Named by the user: shown as typed, "&" included.
-            toggle->setText(QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            auto* toggle = new FormButton(menuEntryText(QString::fromStdString(name)), switchBox_);
             const ostrel::UUID sid = switchID;
-            connect(toggle, &QCheckBox::clicked, this,
+            connect(toggle, &QAbstractButton::clicked, this,
                     [this, sid](bool on) { model_.setMuteSwitchMember(id_, sid, on); });
             switchLayout_->addWidget(toggle);
             switchToggles_.push_back(toggle);

@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace velorin {
 
+class FormButton;
+
 class AppBindingEditor;
 class CardLevelMeter;
 class DebouncedNameField;
@@ -47,17 +49,17 @@ public:
     QToolButton* inputSegment() const { return inputSegment_; }
     QToolButton* outputSegment() const { return outputSegment_; }
     CardLevelMeter* meter() const { return meter_; }
-    const std::vector<QCheckBox*>& switchToggles() const { return switchToggles_; }
-    QPushButton* addSwitchButton() const { return addSwitch_; }
+    const std::vector<FormButton*>& switchToggles() const { return switchToggles_; }
+    FormButton* addSwitchButton() const { return addSwitch_; }
     DeviceSections* deviceSections() const { return devices_; }
     QLabel* virtualCaption() const { return virtualCaption_; }
     QLabel* uidText() const { return uid_; }
     ProcessorEditor* processorEditor() const { return processor_; }
-    QCheckBox* limiterToggle() const { return limiter_; }
+    FormButton* limiterToggle() const { return limiter_; }
     AppBindingEditor* binding() const { return binding_; }
-    QPushButton* copyAsInputButton() const { return copyAsInput_; }
-    QPushButton* duplicateButton() const { return duplicate_; }
-    QPushButton* deleteButton() const { return delete_; }
+    FormButton* copyAsInputButton() const { return copyAsInput_; }
+    FormButton* duplicateButton() const { return duplicate_; }
+    FormButton* deleteButton() const { return delete_; }
 
 private:
     const ostrel::AudioNode* card() const;
@@ -79,20 +81,20 @@ private:
     FormSection* switches_;
     QWidget* switchBox_;
     QVBoxLayout* switchLayout_;
-    std::vector<QCheckBox*> switchToggles_;
+    std::vector<FormButton*> switchToggles_;
     std::vector<std::pair<ostrel::UUID, std::string>> shownSwitches_;
-    QPushButton* addSwitch_;
+    FormButton* addSwitch_;
     DeviceSections* devices_ = nullptr;
     FormSection* virtual_ = nullptr;
     QLabel* virtualCaption_ = nullptr;
     QLabel* uid_ = nullptr;
     ProcessorEditor* processor_ = nullptr;
     FormSection* input_ = nullptr;
-    QCheckBox* limiter_ = nullptr;
+    FormButton* limiter_ = nullptr;
     AppBindingEditor* binding_;
-    QPushButton* copyAsInput_;
-    QPushButton* duplicate_;
-    QPushButton* delete_;
+    FormButton* copyAsInput_;
+    FormButton* duplicate_;
+    FormButton* delete_;
 };
 
 // The virtual channel's caption for its direction, with the card's name.

@@ -11,6 +11,7 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/inspector/EffectGrid.hpp"
+#include "app/inspector/FormButton.hpp"
 #include "app/inspector/ParameterRowWidget.hpp"
 #include "app/model/GraphModel.hpp"
 
@@ -127,8 +128,8 @@ void ProcessorEditor::rebuildContent(const std::optional<S>& settings) {
         layout->addWidget(row);
     }
     if (kind == S::Kind::ducking) {
-        priority_ = new QCheckBox(tr("Priorität mitausgeben"), content_);
-        connect(priority_, &QCheckBox::clicked, this, [this](bool on) {
+        priority_ = new FormButton(tr("Priorität mitausgeben"), content_);
+        connect(priority_, &QAbstractButton::clicked, this, [this](bool on) {
             const ostrel::AudioNode* node = card();
             if (!node || !node->processor) return;
             S edited = *node->processor;

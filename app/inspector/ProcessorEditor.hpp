@@ -18,6 +18,8 @@ class QLabel;
 
 namespace velorin {
 
+class FormButton;
+
 class EffectGrid;
 class GraphModel;
 class ParameterRowWidget;
@@ -33,7 +35,7 @@ public:
     QComboBox* typePicker() const { return type_; }
     const std::vector<ParameterRowWidget*>& rows() const { return rows_; }
     QComboBox* sourcePicker() const { return source_; }
-    QCheckBox* priorityToggle() const { return priority_; }
+    FormButton* priorityToggle() const { return priority_; }
     QLabel* referenceText() const { return reference_; }
     QLabel* reductionText() const { return reduction_; }
     QWidget* referenceWarning() const { return warning_; }
@@ -57,7 +59,7 @@ private:
     int shownCase_ = -2;
     std::vector<ParameterRowWidget*> rows_;
     QComboBox* source_ = nullptr;
-    QCheckBox* priority_ = nullptr;
+    FormButton* priority_ = nullptr;
     QLabel* reference_ = nullptr;
     QLabel* reduction_ = nullptr;
     QWidget* warning_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/inspector/AppBindingEditor.hpp"
 #include "app/inspector/ColorSwatch.hpp"
 #include "app/inspector/DebouncedNameField.hpp"
+#include "app/inspector/FormButton.hpp"
 #include "app/inspector/FormSection.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/palette/PaletteItem.hpp"
@@ -57,16 +58,12 @@ SectionInspector::SectionInspector(GraphModel& model, ostrel::SectionID section,
     form()->addWidget(binding_);
 
     auto* actions = new FormSection(QString(), this);
-    duplicate_ = new QPushButton(Icons::icon(QStringLiteral("plus.square.on.square"), Theme::primary(Theme::isDark())),
-                                 tr("Abschnitt duplizieren"), actions);
-    connect(duplicate_, &QPushButton::clicked, this, [this] { model_.duplicateSection(id_); });
+    duplicate_ = new FormButton(QStringLiteral("plus.square.on.square"), tr("Abschnitt duplizieren"),
+                                FormButton::Role::action, actions);
+    connect(duplicate_, &QAbstractButton::clicked, this, [this] { model_.duplicateSection(id_); });
     actions->body()->addWidget(duplicate_);
-    const QColor red = standardColor(StandardColor::red, Theme::isDark());
-    delete_ = new QPushButton(Icons::icon(QStringLiteral("trash"), red), tr("Abschnitt löschen"), actions);
-    QPalette destructive = delete_->palette();
-    destructive.setColor(QPalette::ButtonText, red);
-    delete_->setPalette(destructive);
-    connect(delete_, &QPushButton::clicked, this, [this] { model_.deleteSection(id_); });
+    delete_ = new FormButton(QStringLiteral("trash"), tr("Abschnitt löschen"), FormButton::Role::destructive, actions);
+    connect(delete_, &QAbstractButton::clicked, this, [this] { model_.deleteSection(id_); });
     actions->body()->addWidget(delete_);
     actions->addCaption(tr("Die Karten bleiben erhalten."));
     form()->addWidget(actions);

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace velorin {
 
+class FormButton;
+
 class AppBindingEditor;
 class ColorSwatch;
 class DebouncedNameField;
@@ -27,8 +29,8 @@ public:
     DebouncedNameField* nameField() const { return name_; }
     const std::vector<ColorSwatch*>& swatches() const { return swatches_; }
     AppBindingEditor* binding() const { return binding_; }
-    QPushButton* duplicateButton() const { return duplicate_; }
-    QPushButton* deleteButton() const { return delete_; }
+    FormButton* duplicateButton() const { return duplicate_; }
+    FormButton* deleteButton() const { return delete_; }
 
 private:
     GraphModel& model_;
@@ -36,8 +38,8 @@ private:
     DebouncedNameField* name_;
     std::vector<ColorSwatch*> swatches_;
     AppBindingEditor* binding_;
-    QPushButton* duplicate_;
-    QPushButton* delete_;
+    FormButton* duplicate_;
+    FormButton* delete_;
 };
 
 }  // namespace velorin
