@@ -56,7 +56,8 @@ void LevelStrip::paintEvent(QPaintEvent*) {
 
 VerticalMeter::VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent)
     : QWidget(parent), watch_(new LevelWatch(store, card, this)), height_(height) {
-    setFixedSize(int(std::ceil(kWidth)), int(std::ceil(height)));
+    // The lowest label sits half a line below the bars' bottom edge.
+    setFixedSize(int(std::ceil(kWidth)), int(std::ceil(height + kLabelOverhang)));
     setToolTip(tr("0 = Nennpegel, +10 = Vollaussteuerung. Das rote Feld zeigt Clip, also Signal über 0 dBFS."));
     hideFromAccessibility(this);
     connect(watch_, &LevelWatch::changed, this, qOverload<>(&QWidget::update));

@@ -62,6 +62,7 @@ public:
     static constexpr double kBarWidth = 14;
     static constexpr double kSpacing = 6;
     static constexpr double kClipWidth = 22;
+    static constexpr double kLabelOverhang = 6;
     static constexpr double kWidth = kScaleWidth + 3 * kSpacing + 2 * kBarWidth + kClipWidth;
 
     VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent = nullptr);

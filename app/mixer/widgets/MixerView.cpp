@@ -37,6 +37,7 @@ QScrollArea* transparentScroll(QWidget* parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     return scroll;
 }
 
@@ -161,6 +162,7 @@ void MixerView::buildStripsPage() {
     section(outputsTitle_, outputStrips_, tr("Ausgänge"));
     row->addStretch(1);
     stripsPage_->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turned it on
     pages_->addWidget(stripsPage_);
 }
 
@@ -190,6 +192,7 @@ void MixerView::buildRowsPage() {
     rowsOutputs_ = section(tr("Ausgänge"));
     rowsColumn_->addStretch(1);
     rowsPage_->setWidget(content);
+    content->setAutoFillBackground(false);
     pages_->addWidget(rowsPage_);
 }
 
