@@ -5,9 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "app/mixer/widgets/LayoutEdits.hpp"
+#include "app/mixer/widgets/ChannelRow.hpp"
+#include "app/mixer/widgets/ChannelStrip.hpp"
+#include "app/mixer/widgets/LevelMeters.hpp"
 #include "app/mixer/widgets/MixerView.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/ManualScheduler.hpp"
@@ -18,24 +22,17 @@ namespace {
 using namespace velorin;
 constexpr int kCards = 64;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "mixer-bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 struct Desk {
+    QTemporaryDir data;  // a fresh graph.json and settings for every run
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    std::unique_ptr<AppSettings> settings = AppSettings::inFile(QStringLiteral("/tmp/velorin-mixer-bench.ini"));
+    std::unique_ptr<AppSettings> settings = AppSettings::inFile(data.filePath(QStringLiteral("settings.ini")));
     std::unique_ptr<GraphModel> model;
     std::vector<ostrel::NodeID> cards;
 
     explicit Desk(bool compact) {
-        qputenv("VELORIN_DATA_DIR", "/tmp/velorin-mixer-bench");
+        qputenv("VELORIN_DATA_DIR", data.path().toUtf8());
         ModelServices services;
         services.scheduler = &scheduler;
         services.clock = &clock;
@@ -68,15 +65,15 @@ struct Desk {
     }
 };
 
-void meterTick(benchmark::State& state, bool compact) {
-    app();
+void meterTick(benchmark::State& state, bool compact, int width) {
     Desk desk(compact);
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new MixerView(*desk.model, &window));
+    auto* view = new MixerView(*desk.model, &window);
+    column->addWidget(view);
     // Wide and tall enough for every strip (or row) at once.
-    window.resize(compact ? 900 : 64 * 174 + 60, compact ? 64 * 54 + 500 : 900);
+    window.resize(width, compact ? 64 * 54 + 500 : 900);
     window.show();
     QApplication::processEvents();
 
@@ -91,14 +88,30 @@ void meterTick(benchmark::State& state, bool compact) {
         desk.model->levels().update(ticks[t++ % ticks.size()], 1.0f / 30.0f);
         QApplication::processEvents();  // the repaints
     }
+    int meterPaints = 0;
+    for (auto* strip : view->strips()) meterPaints += strip->meter().paintCount();
+    for (auto* row : view->rows()) meterPaints += row->barPaintCount();
+    state.counters["meter_paints_per_tick"] = double(meterPaints) / double(state.iterations());
     state.counters["tick_%"] =
         benchmark::Counter((1.0 / 30.0) / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_MeterTick64Strips64Cables(benchmark::State& state) { meterTick(state, false); }
-void BM_MeterTick64Rows64Cables(benchmark::State& state) { meterTick(state, true); }
+void BM_MeterTick64Strips64Cables(benchmark::State& state) { meterTick(state, false, 64 * 174 + 60); }
+// The same desk in a window of 1320 points, the window's default width.
+void BM_MeterTickStripsInWindowWidth(benchmark::State& state) { meterTick(state, false, 1320); }
+void BM_MeterTick64Rows64Cables(benchmark::State& state) { meterTick(state, true, 900); }
 BENCHMARK(BM_MeterTick64Strips64Cables)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeterTick64Rows64Cables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeterTickStripsInWindowWidth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+// The application object outlives every benchmark and goes before the
+// static caches do.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -78,6 +78,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    const QImage& scalePicture(bool dark, double ratio) const;
     LevelWatch* watch_;
     double height_;
     double opacity_ = 1;
