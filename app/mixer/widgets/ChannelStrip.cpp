@@ -37,8 +37,22 @@ ChannelStrip::ChannelStrip(GraphModel& model, const ostrel::AudioNode& card, QWi
     connect(mute_, &QAbstractButton::clicked, this, [m, id] { m->toggleNodeMute(id); });
     connect(&model_, &GraphModel::selectionChanged, this, &ChannelStrip::refresh);
     connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &ChannelStrip::refresh);
+    meter_->setBackdrop([this](QPainter& painter, const QRect& rect) { paintPlateBehind(painter, rect, *meter_); });
     place();
     refresh();
+}
+
+void ChannelStrip::paintPlateBehind(QPainter& painter, const QRect& rect, const QWidget& child) const {
+    const bool dark = Theme::isDark();
+    const QRectF p = plate().translated(-QPointF(child.pos()));
+    painter.save();
+    painter.fillRect(rect, Theme::color(ThemeColor::canvas, dark));
+    if (!active_) painter.setOpacity(0.5);
+    QLinearGradient gradient(p.topLeft(), p.bottomLeft());
+    gradient.setColorAt(0, Theme::color(ThemeColor::cardTop, dark));
+    gradient.setColorAt(1, Theme::color(ThemeColor::surface, dark));
+    painter.fillRect(rect, gradient);
+    painter.restore();
 }
 
 QRectF ChannelStrip::plate() const { return {kShadowMargin, kShadowMargin, kWidth, kPlateHeight}; }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "app/editor/logic/StandardColors.hpp"
@@ -119,10 +120,17 @@ const QImage& VerticalMeter::scalePicture(bool dark, double ratio) const {
     return cache.emplace(key, std::move(image)).first->second;
 }
 
-void VerticalMeter::paintEvent(QPaintEvent*) {
+void VerticalMeter::setBackdrop(std::function<void(QPainter&, const QRect&)> backdrop) {
+    backdrop_ = std::move(backdrop);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+    update();
+}
+
+void VerticalMeter::paintEvent(QPaintEvent* event) {
     ++paints_;
     const bool dark = Theme::isDark();
     QPainter painter(this);
+    if (backdrop_) backdrop_(painter, event->rect());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity_);
     const auto& level = watch_->level();
