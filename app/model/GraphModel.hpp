@@ -172,6 +172,14 @@ public:
     void runningAppsChanged();
 
     // ---- Persistence and undo --------------------------------------------
+    // Every editing operation ends in one of these follow-ups:
+    //   save()            write now and register an undo step (structural edits);
+    //   scheduleSave()    debounced save (sliders and other continuous controls);
+    //   scheduleRestart() restart the running engine 0.5 s later (below);
+    //   a live engine call (engine().setStripGain, …) for continuous controls.
+    // snapshot() and restore() are the two halves of every undo step.
+    // Edits change the document only through setGraph/updateGraph,
+    // editPositions and editSectionFrames, which refuse non-finite numbers.
     // The document file's path; creates the data directory.
     static QString documentURL();
     // Writes the document and registers an undo step when its bytes changed.
@@ -210,25 +218,33 @@ public:
     // removes the selected card, cable or section clears that selection.
 
     // Cards
+    // `point` none: added by button (automatic place); a dropped processor
+    // is spliced into the cable under the point.
     void addItem(const PaletteItem& item, std::optional<ostrel::Point> point);
     void addSection(ostrel::Point centre);
+    // A refused splice leaves the patch exactly as it was.
     void splice(const NodeID& card, const ostrel::Connection& cable);
+    // The inspector's edit of any card field; drops the cables the card no
+    // longer takes (other direction, one input instead of two).
     void updateNode(const NodeID& card, const std::function<void(ostrel::AudioNode&)>& edit);
     bool isDeviceShared(const NodeID& card) const;
+    // With swapDeviceForAll, every hardware card of the side on the old
+    // device moves too, as one edit.
     void setDevice(const NodeID& card, std::optional<std::string> uid);
     void assignDevice(ostrel::AudioNode& card, const std::optional<std::string>& uid, const std::string& cardName,
                       const std::optional<std::string>& deviceName) const;
     static void addFallbackDevice(ostrel::AudioNode& card, const ostrel::DeviceRef& device);
     static void removeFallbackDevice(ostrel::AudioNode& card, std::int64_t index);
     static void moveFallbackDevice(ostrel::AudioNode& card, std::int64_t index, std::int64_t offset);
-    // None: the plain mixer.
+    // None: the plain mixer. Retunes the running engine live within one
+    // kind, otherwise restarts it; saves 0.4 s after the last call.
     void setProcessor(const NodeID& card, std::optional<ostrel::ProcessorSettings> settings);
     static bool canCopyAsInput(const ostrel::AudioNode& card);
     void copyAsInput(const NodeID& card);
     void duplicateNode(const NodeID& card);
     void duplicateSection(const SectionID& section);
     void deleteNode(const NodeID& card);
-    void setNodeGain(const NodeID& card, double gainDB);
+    void setNodeGain(const NodeID& card, double gainDB);  // live; saves after the drag
     void pushStrip(const NodeID& card);
     void toggleNodeMute(const NodeID& card);
     ostrel::UUID addMuteSwitch(std::optional<NodeID> firstMember);
@@ -243,7 +259,8 @@ public:
     std::vector<double> cardBottoms() const;
     std::vector<double> sectionBottoms() const;
 
-    // Cables, sections and the two canvas drags
+    // Cables, sections and the two canvas drags. moveNode, updateSpliceTarget
+    // and updatePendingCable run on every pointer move: no file, no engine.
     void moveNode(const NodeID& card, ostrel::Point proposed);
     void updateSpliceTarget(const NodeID& card);
     void finishMove(const NodeID& card);
@@ -254,13 +271,15 @@ public:
     void updatePendingCable(const NodeID& source, ostrel::Point pointer);
     void commitPendingCable();
     using QObject::connect;
+    // A refused loop sets feedbackMessage; other refusals are silent.
     void connect(const NodeID& from, const NodeID& to, std::int64_t port);
-    void setCableGain(const ostrel::Connection& cable, double gainDB);
+    void setCableGain(const ostrel::Connection& cable, double gainDB);  // live; saves after the drag
     void toggleCableMute(const ostrel::Connection& cable);
     void setCableColor(const ostrel::Connection& cable, std::optional<std::int64_t> colorIndex);
     bool isEndpointCable(const ostrel::Connection& cable) const;
     bool cableSortsBefore(const ostrel::Connection& a, const ostrel::Connection& b) const;
     void updateSection(const SectionID& section, const std::function<void(ostrel::GraphSection&)>& edit);
+    // During the frame's drags; the frame saves at their end.
     void moveSection(const SectionID& section, ostrel::Point proposedOrigin);
     void resizeSection(const SectionID& section, ostrel::Size proposedSize);
     bool sectionContains(const std::pair<const SectionID, ostrel::Rect>& entry, ostrel::Point point) const;
@@ -308,6 +327,8 @@ public:
     bool exportSetupTo(const QString& path);
     bool importSetupFrom(const QString& path);
     static ostrel::GraphDocument withFreshIDs(const ostrel::GraphDocument& document);
+    // Adds below the patch, or replaces it; either way one edit. The document
+    // is held to the rules of outside documents first.
     void applySetup(ostrel::GraphDocument document, bool replace);
 
 signals:
@@ -345,14 +366,6 @@ signals:
     void saveProblemChanged();
 
 private:
-    // Follow-ups for editing operations, in the order an edit uses them:
-    //   save()            write now and register an undo step (structural edits);
-    //   scheduleSave()    debounced save (sliders and other continuous controls);
-    //   scheduleRestart() restart the running engine 0.5 s later;
-    //   snapshot()/restore() the undo step's two halves.
-    // Edits change the document only through setGraph/updateGraph,
-    // editPositions and editSectionFrames, which refuse non-finite numbers.
-
     struct StartTask {
         std::uint64_t generation;
         ostrel::AudioGraph active;

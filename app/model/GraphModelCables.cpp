@@ -25,8 +25,12 @@ constexpr Point kSpliceProbe{100, 30};
 // ---- moving cards
 
 void GraphModel::moveNode(const NodeID& card, Point proposed) {
-    const Point at = geometry::placeCard(proposed, snapToGrid_);
-    if (!editPositions([&](Positions& p) { p[card] = at; })) return;
+    if (!isFinite(proposed)) return;
+    // Every pointer move of a drag lands here: the one entry is written in
+    // place (it is finite, so the document still encodes) rather than
+    // through a checked copy of the whole map.
+    positions_[card] = geometry::placeCard(proposed, snapToGrid_);
+    emit positionsChanged();
     updateSpliceTarget(card);
 }
 

@@ -35,6 +35,7 @@ void GraphModel::announceChannel(const AudioNode& card) const {
 // ---- adding
 
 void GraphModel::addItem(const PaletteItem& item, std::optional<Point> point) {
+    if (point && !isFinite(*point)) return;
     const PaletteItem::NodeAction* action = item.nodeAction();
     if (!action) {
         addSection(point ? *point : geometry::buttonSectionCentre(contentBottom()));

@@ -7,6 +7,7 @@
 #include "Ostrel/model/CodingError.hpp"
 #include "app/model/DialogService.hpp"
 #include "app/model/DocumentFile.hpp"
+#include "app/model/FiniteValues.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/geometry/CanvasGeometry.hpp"
 #include "app/model/setup/DocumentSanitizer.hpp"
@@ -115,11 +116,12 @@ void GraphModel::applySetup(ostrel::GraphDocument d, bool replace) {
     std::vector<ostrel::MixerLayout> layouts = mixerLayouts_;
     std::optional<ostrel::UUID> active = activeMixerLayout_;
     double dy = 0;
+    std::vector<std::string> removedChannels;
     if (replace) {
-        // The whole patch goes in one edit, its own virtual channels first.
+        // The whole patch goes in one edit.
         for (const auto& [id, node] : graph_.nodes)
             if (node.kind == ostrel::NodeKind::virtualChannel && !node.deviceUID)
-                sendToDriver(DriverClient::removeCommand(QString::fromStdString(*node.effectiveDeviceUID())));
+                removedChannels.push_back(*node.effectiveDeviceUID());
         for (const auto& [id, node] : graph_.nodes) next.removeNode(id);
         for (const auto& [id, section] : graph_.sections) next.removeSection(id);
         positions.clear();
@@ -153,7 +155,10 @@ void GraphModel::applySetup(ostrel::GraphDocument d, bool replace) {
         layouts.push_back(std::move(layout));
     }
 
-    if (!setGraph(std::move(next))) return;
+    if (!isFinite(next)) return;
+    // The patch's own virtual channels leave the driver before their cards go.
+    for (const auto& uid : removedChannels) sendToDriver(DriverClient::removeCommand(QString::fromStdString(uid)));
+    setGraph(std::move(next));
     setPositions(std::move(positions));
     setSectionFrames(std::move(frames));
     setMixerLayouts(std::move(layouts));

@@ -23,7 +23,8 @@ Scheduler::TaskID QtScheduler::schedule(Duration delay, Task task, bool repeatin
     // Precise: the meter's 1/30 s and the debounces are short enough that
     // the coarse timer's 5 % would show.
     timer->setTimerType(Qt::PreciseTimer);
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay, Duration::zero()));
+    // The nearest millisecond: 1/30 s becomes 33 ms, not 34.
+    const auto ms = std::chrono::round<std::chrono::milliseconds>(std::max(delay, Duration::zero()));
     timer->setInterval(int(std::max<std::chrono::milliseconds::rep>(repeating ? 1 : 0, ms.count())));
     connect(timer, &QTimer::timeout, this, [this, id, repeating, task = std::move(task)] {
         if (!repeating) {

@@ -6,6 +6,22 @@
 
 namespace velorin::geometry {
 
+namespace {
+
+constexpr int stretchCount = 8;  // stretches of 5 sample steps each
+constexpr int stepsPerStretch = cableSampleSegments / stretchCount;
+static_assert(stepsPerStretch * stretchCount == cableSampleSegments);
+
+double squaredDistance(Point a, Point b) noexcept { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+
+double squaredDistanceToBox(double x0, double y0, double x1, double y1, Point p) noexcept {
+    const double dx = std::max({x0 - p.x, 0.0, p.x - x1});
+    const double dy = std::max({y0 - p.y, 0.0, p.y - y1});
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
 CableShape CableShape::between(Point start, Point end) noexcept {
     const double d = std::max(std::abs(end.x - start.x) * 0.5, minimumControlOffset);
     return CableShape{start, {start.x + d, start.y}, {end.x - d, end.y}, end};
@@ -27,10 +43,51 @@ std::array<Point, cableSampleSegments + 1> CableShape::samples() const noexcept 
 double CableShape::sampledDistance(Point p) const noexcept {
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i <= cableSampleSegments; ++i) {
-        const Point s = at(static_cast<double>(i) / cableSampleSegments);
-        best = std::min(best, (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y));
+        best = std::min(best, squaredDistance(at(static_cast<double>(i) / cableSampleSegments), p));
     }
     return std::sqrt(best);
+}
+
+
+std::optional<double> CableShape::sampledDistanceWithin(Point p, double tolerance) const noexcept {
+    if (!(tolerance >= 0)) return std::nullopt;
+    // The curve on [a, b] is a cubic of its own whose control points are
+    // B(a), B(a) + (b − a)/3 · B'(a), B(b) − (b − a)/3 · B'(b) and B(b); it
+    // lies inside their bounds, and so do the samples of that stretch. A
+    // small slack keeps rounding in those points from hiding a sample at
+    // exactly the tolerance.
+    const Point d0{3 * (control1.x - start.x), 3 * (control1.y - start.y)};
+    const Point d1{3 * (control2.x - control1.x), 3 * (control2.y - control1.y)};
+    const Point d2{3 * (end.x - control2.x), 3 * (end.y - control2.y)};
+    auto derivative = [&](double t) {
+        const double u = 1 - t;
+        return Point{u * u * d0.x + 2 * u * t * d1.x + t * t * d2.x, u * u * d0.y + 2 * u * t * d1.y + t * t * d2.y};
+    };
+    const double extent = std::abs(start.x) + std::abs(start.y) + std::abs(end.x) + std::abs(end.y) +
+                          std::abs(control1.x) + std::abs(control2.x) + 1;
+    const double reach = tolerance + extent * 1e-9;
+    const double reach2 = reach * reach;
+    constexpr double h = 1.0 / stretchCount;
+
+    double best = std::numeric_limits<double>::infinity();
+    Point b0 = start, v0 = derivative(0);
+    for (int k = 0; k < stretchCount; ++k) {
+        const int lastStep = (k + 1) * stepsPerStretch;
+        const Point b1 = k + 1 == stretchCount ? end : at(static_cast<double>(lastStep) / cableSampleSegments);
+        const Point v1 = derivative(static_cast<double>(k + 1) * h);
+        const Point q1{b0.x + v0.x * h / 3, b0.y + v0.y * h / 3};
+        const Point q2{b1.x - v1.x * h / 3, b1.y - v1.y * h / 3};
+        const double x0 = std::min({b0.x, q1.x, q2.x, b1.x}), x1 = std::max({b0.x, q1.x, q2.x, b1.x});
+        const double y0 = std::min({b0.y, q1.y, q2.y, b1.y}), y1 = std::max({b0.y, q1.y, q2.y, b1.y});
+        if (squaredDistanceToBox(x0, y0, x1, y1, p) <= reach2) {
+            for (int i = k * stepsPerStretch; i <= lastStep; ++i)
+                best = std::min(best, squaredDistance(at(static_cast<double>(i) / cableSampleSegments), p));
+        }
+        b0 = b1;
+        v0 = v1;
+    }
+    const double d = std::sqrt(best);
+    return d <= tolerance ? std::optional(d) : std::nullopt;
 }
 
 Rect CableShape::hull() const noexcept {

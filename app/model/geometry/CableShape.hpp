@@ -6,6 +6,7 @@
 // hit test samples it; both take it from here.
 
 #include <array>
+#include <optional>
 
 #include "Ostrel/model/AudioGraph.hpp"
 #include "app/model/geometry/CanvasGeometry.hpp"
@@ -34,6 +35,10 @@ struct CableShape {
     std::array<Point, cableSampleSegments + 1> samples() const noexcept;
     // Smallest distance from p to a sample.
     double sampledDistance(Point p) const noexcept;
+    // The same distance when it is at most `tolerance`, else none. Skips the
+    // stretches of the curve that cannot come that near, so most cables cost
+    // a few bounds checks instead of 41 samples.
+    std::optional<double> sampledDistanceWithin(Point p, double tolerance) const noexcept;
     // A rectangle that holds the whole curve (the control polygon's bounds).
     Rect hull() const noexcept;
 };

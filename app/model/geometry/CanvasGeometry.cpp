@@ -16,10 +16,6 @@ Point placeCard(Point p, bool snap) noexcept {
     return snap ? snapToGrid(clamped) : clamped;
 }
 
-Rect cardRect(Point position) noexcept { return Rect{position, cardSize}; }
-
-Point cardCentre(Point position) noexcept { return {position.x + cardWidth / 2, position.y + cardHeight / 2}; }
-
 // The operation order is part of the result: the stepped values (1.73,
 // 0.57, …) are those of exactly this double arithmetic.
 double zoomIn(double zoom) noexcept { return std::min(roundHalfAway(zoom * zoomStepFactor * 100) / 100, maxZoom); }
@@ -48,12 +44,6 @@ Size canvasSize(const PositionMap& positions, const FrameMap& frames, Size paddi
     }
     return {maxX + padding.width, maxY + padding.height};
 }
-
-namespace {
-
-Rect standardized(const Rect& r) noexcept { return Rect{{r.minX(), r.minY()}, {r.maxX() - r.minX(), r.maxY() - r.minY()}}; }
-
-}  // namespace
 
 Rect contentBounds(const PositionMap& positions, const FrameMap& frames) noexcept {
     // Starts from "nothing yet" rather than from a zero rectangle, which
@@ -86,18 +76,10 @@ void applyShift(PositionMap& positions, FrameMap& frames, Size shift) {
     for (auto& [id, f] : frames) f.origin = {f.origin.x + shift.width, f.origin.y + shift.height};
 }
 
-Rect grown(const Rect& r, double margin) noexcept {
-    const Rect s = standardized(r);
-    return Rect{{s.origin.x - margin, s.origin.y - margin}, {s.size.width + 2 * margin, s.size.height + 2 * margin}};
-}
-
 std::optional<Rect> revealRect(const Rect& bounds) noexcept {
     if (bounds == Rect{}) return std::nullopt;
     return grown(bounds, revealMargin);
 }
 
-bool containsHalfOpen(const Rect& r, Point p) noexcept {
-    return r.minX() <= p.x && p.x < r.maxX() && r.minY() <= p.y && p.y < r.maxY();
-}
 
 }  // namespace velorin::geometry

@@ -43,8 +43,8 @@ Point snapToGrid(Point p) noexcept;
 // computed card position.
 Point placeCard(Point p, bool snap) noexcept;
 
-Rect cardRect(Point position) noexcept;
-Point cardCentre(Point position) noexcept;
+inline Rect cardRect(Point position) noexcept { return Rect{position, cardSize}; }
+inline Point cardCentre(Point position) noexcept { return {position.x + cardWidth / 2, position.y + cardHeight / 2}; }
 
 // Zoom commands. zoomIn has no lower and zoomOut no upper bound of their
 // own; clampZoom is for every other path that sets the zoom.
@@ -69,11 +69,20 @@ std::optional<Size> originShift(const Rect& bounds, Size padding) noexcept;
 // Moves every position and frame by `shift`.
 void applyShift(PositionMap& positions, FrameMap& frames, Size shift);
 
-Rect grown(const Rect& r, double margin) noexcept;
+// The same rectangle with a non-negative size.
+inline Rect standardized(const Rect& r) noexcept {
+    return Rect{{r.minX(), r.minY()}, {r.maxX() - r.minX(), r.maxY() - r.minY()}};
+}
+inline Rect grown(const Rect& r, double margin) noexcept {
+    const Rect s = standardized(r);
+    return Rect{{s.origin.x - margin, s.origin.y - margin}, {s.size.width + 2 * margin, s.size.height + 2 * margin}};
+}
 // The rectangle the canvas scrolls into view for all content; none when empty.
 std::optional<Rect> revealRect(const Rect& bounds) noexcept;
 
 // Half-open containment: minimum edges inside, maximum edges outside.
-bool containsHalfOpen(const Rect& r, Point p) noexcept;
+inline bool containsHalfOpen(const Rect& r, Point p) noexcept {
+    return r.minX() <= p.x && p.x < r.maxX() && r.minY() <= p.y && p.y < r.maxY();
+}
 
 }  // namespace velorin::geometry

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/model/geometry/CableShape.hpp"
+#include "app/model/geometry/CardIndex.hpp"
 #include "app/model/geometry/DrawingOrder.hpp"
 
 namespace velorin::geometry {
@@ -20,16 +21,32 @@ double squaredDistanceToRect(const Rect& r, Point p) noexcept {
 
 std::optional<CableHit> nearestCable(const ostrel::AudioGraph& graph, const PositionMap& positions, Point point,
                                      double tolerance) {
-    if (!(tolerance >= 0)) return std::nullopt;
+    if (!(tolerance >= 0) || graph.connections.empty()) return std::nullopt;
+    const detail::AnchorIndex index(graph, positions);
+    auto placed = [&](const NodeID& id) {
+        const auto* e = index.find(id);
+        return e ? *e : detail::AnchorIndex::Entry{detail::CardKey(id), {}, false};
+    };
     std::optional<CableHit> best;
+    // Cables are ordered by their source, so one source serves a run of them.
+    std::optional<NodeID> lastFrom;
+    Point start;
     for (const auto& cable : graph.connections) {
-        const CableShape shape = cableShape(graph, positions, cable);
+        if (lastFrom != cable.from) {
+            const Point p = placed(cable.from).position;
+            start = {p.x + outputAnchorOffset.x, p.y + outputAnchorOffset.y};
+            lastFrom = cable.from;
+        }
+        const auto target = placed(cable.to);
+        const Point offset = !target.dualInput ? inputAnchorOffset
+                                               : (cable.port == 0 ? firstDualInputOffset : secondDualInputOffset);
+        const CableShape shape =
+            CableShape::between(start, {target.position.x + offset.x, target.position.y + offset.y});
         // Every sample lies inside the control polygon, so a cable whose
         // polygon bounds are out of reach cannot be a candidate.
         if (squaredDistanceToRect(shape.hull(), point) > tolerance * tolerance) continue;
-        const double d = shape.sampledDistance(point);
-        if (d > tolerance) continue;
-        if (!best || d < best->distance) best = CableHit{cable, d};
+        const auto d = shape.sampledDistanceWithin(point, tolerance);
+        if (d && (!best || *d < best->distance)) best = CableHit{cable, *d};
     }
     return best;
 }
@@ -44,13 +61,10 @@ std::optional<NodeID> topmostCardAt(const ostrel::AudioGraph& graph, const Posit
                                     const std::optional<NodeID>& selection, Point point, double margin) {
     // The topmost card is the greatest hit in drawing order: one pass, no sort.
     std::optional<NodeID> top;
-    for (const auto& [id, node] : graph.nodes) {
-        const auto it = positions.find(id);
-        if (it == positions.end()) continue;
-        const Rect hit = grown(cardRect(it->second), margin);
-        if (!containsHalfOpen(hit, point)) continue;
+    detail::forEachPlacedCard(graph, positions, [&](const NodeID& id, const ostrel::AudioNode&, Point p) {
+        if (!containsHalfOpen(grown(cardRect(p), margin), point)) return;
         if (!top || nodeSortsBefore(*top, id, selection)) top = id;
-    }
+    });
     return top;
 }
 

@@ -2,7 +2,8 @@
 
 // The canvas's hit tests: the cable under a point, the target of a cable
 // being drawn, and the sections under a point. They run on every pointer
-// move of a drag, so they allocate nothing and sort nothing.
+// move of a drag: one pass over the cards or cables, no sort and no map
+// look-up per card.
 
 #include <optional>
 #include <vector>

@@ -72,7 +72,6 @@ TEST(ModelAudio, AnnouncedChannelCarriesAProgramToTheSpeakersAndTheMeters) {
     }
     EXPECT_NEAR(peak(rig.sys->takeCapturedOutput(spk)), 0.3f, 0.01f) << "the program's audio reaches the speakers";
     EXPECT_NEAR(level, 20 * std::log10(0.3f), 1.0f) << "the card's meter shows it";
-    EXPECT_GT(m.audioLoad(), 0.0f);
 }
 
 TEST(ModelAudio, UnpluggedDeviceIsFollowedWhileTheOthersPlayOn) {

@@ -4,6 +4,8 @@
 // tick with its overload guard.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -275,6 +277,20 @@ TEST_F(EngineControl, ProgramChangesRestartOnlyWhenTheActiveCardsChange) {
     EXPECT_EQ(m.engineReport(), u("Bereit – keine aktiven Verbindungen"));
 }
 
+TEST(EngineControlOnQt, TheDefaultSchedulerAndClockRunTheStartOnTheEventLoop) {
+    ModelRig rig;
+    ModelServices services = rig.services();
+    services.scheduler = nullptr;
+    services.clock = nullptr;
+    rig.model = std::make_unique<GraphModel>(std::move(services));
+    GraphModel& m = *rig.model;
+    QSignalSpy running(&m, &GraphModel::engineRunningChanged);
+    m.start();
+    EXPECT_EQ(m.engineReport(), EngineReport::startingText());
+    ASSERT_TRUE(running.wait(5000));
+    EXPECT_EQ(m.engineReport(), u("Bereit – keine aktiven Verbindungen"));
+}
+
 // ---- meter tick
 
 class MeterTick : public EngineControl {
@@ -338,6 +354,35 @@ TEST_F(MeterTick, TheTimersTicksUseTheMonotonicClock) {
     // clock does meanwhile.
     rig.run(GraphModel::kMeterInterval * 3);
     EXPECT_NEAR(m.audioLoad(), 57, 1e-3);
+}
+
+TEST_F(MeterTick, BufferedTimeIsRoundedToWholeMilliseconds) {
+    GraphModel& m = running();
+    const auto mic = rig.sys->findDevice("mic");
+    tick(m, 0);
+    const double start = m.bufferedMs();
+    // Each microphone cycle adds 512 frames (10.67 ms) that the speakers
+    // have not read yet.
+    ASSERT_EQ(rig.sys->step(mic, 1), 1u);
+    tick(m, 0);
+    EXPECT_EQ(m.bufferedMs(), std::round(start + 512.0 / 48.0));
+    ASSERT_EQ(rig.sys->step(mic, 1), 1u);
+    tick(m, 0);
+    EXPECT_EQ(m.bufferedMs(), std::round(start + 1024.0 / 48.0));
+}
+
+TEST_F(MeterTick, NoOutputMeansNoBufferedTime) {
+    ostrel::AudioGraph g;
+    const auto mic = add(g, deviceCard("Mikro", NodeDirection::input, "mic"));
+    const auto mixer = add(g, processorCard("Mixer"));
+    g.connect(mic, mixer, 0, false);
+    GraphModel& m = make(g);
+    m.start();
+    rig.run(400ms);
+    ASSERT_TRUE(m.engine().isRunning());
+    ASSERT_TRUE(m.engine().bufferedMs().empty());
+    tick(m, 0);
+    EXPECT_EQ(m.bufferedMs(), 0);
 }
 
 TEST_F(MeterTick, WhileStoppedEachTickClearsLevelsEchoAndLoad) {

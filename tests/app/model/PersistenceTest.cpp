@@ -2,13 +2,12 @@
 // stack, and what the model does when the file cannot be written.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
 
 #include "app/model/gui/UndoStackRegistrar.hpp"
+#include "tests/app/model/FolderLock.hpp"
 #include "tests/app/model/ModelRig.hpp"
 
 using namespace velorin;
@@ -116,6 +115,15 @@ TEST_F(Persistence, UndoRightAfterASliderMoveUndoesExactlyThatMove) {
     rig.run(1s);
     EXPECT_EQ(gainOf(card), -6) << "nothing left waiting";
     EXPECT_EQ(ostrel::GraphDocument::fromJSON(rig.readFile()).graph.nodes.at(card).gainDB, -6);
+
+    // A move that waits when redo is asked for is kept, as a step of its own.
+    model->undo();
+    setGain(card, -9);
+    model->scheduleSave();
+    model->redo();
+    EXPECT_EQ(gainOf(card), -9);
+    model->undo();
+    EXPECT_EQ(gainOf(card), 0);
 }
 
 TEST_F(Persistence, RestoreTellsTheDriverAboutVanishedVirtualChannelsOnly) {
@@ -184,18 +192,17 @@ TEST(PersistenceEnd, AWaitingSaveIsWrittenWhenTheModelGoes) {
 // succeeds, keeps editing and undoing, and loses nothing once it can write.
 struct BlockCase {
     const char* name;
-    bool needsNonRoot;
-    std::function<void(ModelRig&)> block;
-    std::function<void(ModelRig&)> unblock;
+    std::function<bool(ModelRig&, FolderLock&)> block;  // false: cannot be arranged here
+    std::function<void(ModelRig&, FolderLock&)> unblock;
 };
 void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedSave : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(FailedSave, ShowsUntilASaveSucceedsAndLosesNothing) {
-    if (GetParam().needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     ModelRig rig;
     GraphModel& m = rig.make();
+    FolderLock lock(rig.dataDir());
     UndoStackRegistrar undo;
     m.attachUndoRegistrar(&undo);
     QSignalSpy problem(&m, &GraphModel::saveProblemChanged);
@@ -204,7 +211,7 @@ TEST_P(FailedSave, ShowsUntilASaveSucceedsAndLosesNothing) {
     m.save();
     ASSERT_EQ(m.saveProblem(), std::nullopt);
 
-    GetParam().block(rig);
+    if (!GetParam().block(rig, lock)) GTEST_SKIP() << "this file system cannot lock a folder";
     const ostrel::AudioNode second = processorCard("Zwei");
     m.updateGraph([&](ostrel::AudioGraph& g) { g.addNode(second); });
     m.save();
@@ -215,7 +222,7 @@ TEST_P(FailedSave, ShowsUntilASaveSucceedsAndLosesNothing) {
     m.save();  // the retry fails too: the state stays
     EXPECT_EQ(problem.count(), 1);
 
-    GetParam().unblock(rig);
+    GetParam().unblock(rig, lock);
     m.prepareForQuit();  // quit retries the write
     EXPECT_EQ(m.saveProblem(), std::nullopt);
     EXPECT_EQ(problem.count(), 2);
@@ -226,18 +233,15 @@ TEST_P(FailedSave, ShowsUntilASaveSucceedsAndLosesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedSave,
     ::testing::Values(
-        BlockCase{"readOnlyFolder", true,
-                  [](ModelRig& r) {
-                      std::filesystem::permissions(r.dataDir(), std::filesystem::perms::owner_read |
-                                                                    std::filesystem::perms::owner_exec);
-                  },
-                  [](ModelRig& r) { std::filesystem::permissions(r.dataDir(), std::filesystem::perms::owner_all); }},
-        BlockCase{"folderInTheFilesPlace", false,
-                  [](ModelRig& r) {
+        BlockCase{"readOnlyFolder", [](ModelRig&, FolderLock& l) { return l.lock(); },
+                  [](ModelRig&, FolderLock& l) { l.unlock(); }},
+        BlockCase{"folderInTheFilesPlace",
+                  [](ModelRig& r, FolderLock&) {
                       std::filesystem::remove(r.documentPath());
                       std::filesystem::create_directories(r.documentPath() / "blocker");
+                      return true;
                   },
-                  [](ModelRig& r) { std::filesystem::remove_all(r.documentPath()); }}),
+                  [](ModelRig& r, FolderLock&) { std::filesystem::remove_all(r.documentPath()); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

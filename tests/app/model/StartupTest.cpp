@@ -10,6 +10,7 @@
 
 #include "app/model/DocumentFile.hpp"
 #include "app/model/EngineReport.hpp"
+#include "tests/app/model/FolderLock.hpp"
 #include "tests/app/model/ModelRig.hpp"
 
 using namespace velorin;
@@ -177,6 +178,33 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The unreadable file cannot even be moved aside: no save replaces it
+// until it can be.
+TEST(ModelStartup, UnreadableDocumentThatCannotMoveIsNotOverwritten) {
+    ModelRig rig;
+    rig.writeFile("{\"graph\": nic");
+    FolderLock lock(rig.dataDir());
+    if (!lock.lock()) GTEST_SKIP() << "this file system cannot lock a folder";
+    GraphModel& m = rig.make();
+    EXPECT_TRUE(asideFiles(rig.dataDir()).empty());
+    rig.run();
+    ASSERT_EQ(rig.dialogs.requests.size(), 1u);
+    m.updateGraph([](ostrel::AudioGraph& g) { g.addNode(processorCard("Neu")); });
+    m.save();
+    EXPECT_TRUE(m.saveProblem());
+    lock.unlock();
+    EXPECT_EQ(rig.readFile(), "{\"graph\": nic");
+
+    m.save();
+    EXPECT_EQ(m.saveProblem(), std::nullopt);
+    const auto aside = asideFiles(rig.dataDir());
+    ASSERT_EQ(aside.size(), 1u);
+    QFile kept(QString::fromStdString(aside[0].string()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), "{\"graph\": nic");
+    EXPECT_EQ(ostrel::GraphDocument::fromJSON(rig.readFile()).graph.nodes.size(), 1u);
+}
 
 TEST(ModelStartup, DataDirectoryFromTheEnvironmentOnlyWhenAbsolute) {
     ModelRig rig;  // sets VELORIN_DATA_DIR

@@ -124,8 +124,16 @@ TEST(CableAtAgreement, MatchesSamplingEveryCable) {
         } catch (const ostrel::GraphError&) {
         }
     }
+    // Cards without a position, a position without a card, and cables whose
+    // ends are gone take the anchors' defaults.
+    positions.erase(nid(3));
+    positions.erase(nid(10));
+    positions[nid(200)] = {700, 700};
+    g.connections.insert(Connection(nid(1), nid(201), 0));
+    g.connections.insert(Connection(nid(202), nid(5), 1));
+    g.connections.insert(Connection(nid(200), nid(4), 0));
     for (int k = 0; k < 3000; ++k) {
-        const Point p{coord(rng), coord(rng)};
+        const Point p = k < 20 ? Point{coord(rng) / 20, coord(rng) / 20} : Point{coord(rng), coord(rng)};
         std::optional<CableHit> reference;
         for (const auto& c : g.connections) {
             const double d = cableShape(g, positions, c).sampledDistance(p);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 
 #include "tests/app/services/installer/BundleFixture.hpp"
 
@@ -265,6 +267,44 @@ TEST_F(InstallerRun, BundleMissingThrowsWithoutPrompt) {
     EXPECT_EQ(text, "Der Treiber fehlt im Programmpaket.");
     EXPECT_TRUE(runner->calls.empty());
     EXPECT_EQ(working.count(), 0);
+}
+
+// The window's way: the run happens on a thread of its own and the answer
+// comes back on the installer's thread.
+TEST_F(InstallerRun, BackgroundRunsReturnAtOnceAndAnswerOnTheCallersThread) {
+    struct Answer {
+        std::optional<DriverInstaller::InstallError> error;
+        bool onCallersThread = false;
+    };
+    std::vector<Answer> answers;
+    const auto done = [&](std::optional<DriverInstaller::InstallError> error) {
+        answers.push_back({std::move(error), QThread::currentThread() == installer->thread()});
+    };
+    t::writeBundle(installed, id, "2");
+    ASSERT_TRUE(installer->installInBackground(done));
+    EXPECT_TRUE(installer->isWorking());
+    EXPECT_FALSE(installer->installInBackground(done)) << "one run at a time";
+    EXPECT_FALSE(installer->uninstallInBackground(done));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.empty(); }, 5000));
+    EXPECT_FALSE(answers[0].error);
+    EXPECT_TRUE(answers[0].onCallersThread);
+    EXPECT_FALSE(installer->isWorking());
+    EXPECT_EQ(runner->calls.size(), 1u);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(installer->state(), State::upToDate);
+
+    runner->answer = {PrivilegedResult::Outcome::notStarted, -1, "pkexec: No such file or directory"};
+    ASSERT_TRUE(installer->uninstallInBackground(done));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000));
+    ASSERT_TRUE(answers[1].error);
+    EXPECT_EQ(answers[1].error->kind(), Kind::failed) << "a run that never started is no success";
+    EXPECT_EQ(installer->state(), State::upToDate) << "no refresh after a failure";
+
+    QDir(dir.filePath("app")).removeRecursively();
+    ASSERT_TRUE(installer->installInBackground(done));
+    ASSERT_EQ(answers.size(), 3u) << "a missing bundle is answered at once, without a run";
+    EXPECT_EQ(answers[2].error->kind(), Kind::bundleMissing);
+    EXPECT_EQ(runner->calls.size(), 2u);
 }
 
 TEST_F(InstallerRun, StateNotifiesOnlyOnChange) {
