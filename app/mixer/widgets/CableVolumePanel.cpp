@@ -127,6 +127,7 @@ CableVolumePanel::CableVolumePanel(GraphModel& model, QWidget* parent) : QWidget
     disclosure_->setCheckable(true);
     disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     disclosure_->setAutoRaise(true);
+    disclosure_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     disclosure_->setFont(mixerpaint::font(mixerpaint::kCallout, QFont::DemiBold));
     body->addWidget(disclosure_, 0, Qt::AlignLeft);
 

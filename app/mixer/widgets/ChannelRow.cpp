@@ -1,5 +1,6 @@
 #include "app/mixer/widgets/ChannelRow.hpp"
 
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -80,9 +81,15 @@ void ChannelRow::paintEvent(QPaintEvent* event) {
     const QRectF bars = barsRect();
     const bool barsOnly = bars.toAlignedRect().contains(event->rect());
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    mixerpaint::gradientPlate(painter, plate, 10, Theme::color(ThemeColor::cardTop, dark),
-                              Theme::color(ThemeColor::surface, dark));
-    if (!barsOnly) {
+    if (barsOnly) {
+        // The bars lie well inside the plate: its gradient alone lies behind them.
+        QLinearGradient gradient(plate.topLeft(), plate.bottomLeft());
+        gradient.setColorAt(0, Theme::color(ThemeColor::cardTop, dark));
+        gradient.setColorAt(1, Theme::color(ThemeColor::surface, dark));
+        painter.fillRect(event->rect(), gradient);
+    } else {
+        mixerpaint::gradientPlate(painter, plate, 10, Theme::color(ThemeColor::cardTop, dark),
+                                  Theme::color(ThemeColor::surface, dark));
         mixerpaint::innerBorder(painter, plate, 10, Theme::color(ThemeColor::hairline, dark));
         const QColor accent = cardAccent(card_, dark);
         mixerpaint::symbol(painter, QRectF(kSide, (kHeight - 16) / 2.0, kSymbolWidth, 16), cardSymbol(card_), accent);

@@ -1,6 +1,8 @@
 #include "app/mixer/widgets/ChannelStrip.hpp"
 
+#include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,8 +37,22 @@ ChannelStrip::ChannelStrip(GraphModel& model, const ostrel::AudioNode& card, QWi
     connect(mute_, &QAbstractButton::clicked, this, [m, id] { m->toggleNodeMute(id); });
     connect(&model_, &GraphModel::selectionChanged, this, &ChannelStrip::refresh);
     connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &ChannelStrip::refresh);
+    meter_->setBackdrop([this](QPainter& painter, const QRect& rect) { paintPlateBehind(painter, rect, *meter_); });
     place();
     refresh();
+}
+
+void ChannelStrip::paintPlateBehind(QPainter& painter, const QRect& rect, const QWidget& child) const {
+    const bool dark = Theme::isDark();
+    const QRectF p = plate().translated(-QPointF(child.pos()));
+    painter.save();
+    painter.fillRect(rect, Theme::color(ThemeColor::canvas, dark));
+    if (!active_) painter.setOpacity(0.5);
+    QLinearGradient gradient(p.topLeft(), p.bottomLeft());
+    gradient.setColorAt(0, Theme::color(ThemeColor::cardTop, dark));
+    gradient.setColorAt(1, Theme::color(ThemeColor::surface, dark));
+    painter.fillRect(rect, gradient);
+    painter.restore();
 }
 
 QRectF ChannelStrip::plate() const { return {kShadowMargin, kShadowMargin, kWidth, kPlateHeight}; }
@@ -89,13 +105,25 @@ void ChannelStrip::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void ChannelStrip::paintEvent(QPaintEvent*) {
+void ChannelStrip::paintEvent(QPaintEvent* event) {
     const bool dark = Theme::isDark();
     const QColor accent = cardAccent(card_, dark);
     const QRectF p = plate();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(active_ ? 1.0 : 0.5);
+    // The meter repaints at the meter rate; behind it lies only the plate's
+    // gradient, so such a repaint skips the shadow, border and texts.
+    const QRectF interior = p.adjusted(16, 16, -16, -16);
+    const QRectF header(p.left(), p.top(), p.width(), kPadding + kHeaderHeight);
+    if (interior.contains(QRectF(event->rect())) && !header.intersects(QRectF(event->rect())) &&
+        event->rect().bottom() < gainTop()) {
+        QLinearGradient gradient(p.topLeft(), p.bottomLeft());
+        gradient.setColorAt(0, Theme::color(ThemeColor::cardTop, dark));
+        gradient.setColorAt(1, Theme::color(ThemeColor::surface, dark));
+        painter.fillRect(event->rect(), gradient);
+        return;
+    }
 
     if (selected_) mixerpaint::softShadow(painter, p, 16, mixerpaint::withAlpha(accent, 0.35), 10);
     else mixerpaint::softShadow(painter, p, 16, QColor::fromRgbF(0, 0, 0, 0.18f), 2, 0, 1);

@@ -4,6 +4,7 @@
 // click on the strip outside its controls selects the card. The mixer
 // keeps the strip while its card is listed and hands it each new copy of
 // the card, so a fader drag lives through the graph changes it causes.
+#include <QPainter>
 #include <QWidget>
 
 #include "Ostrel/model/AudioNode.hpp"
@@ -49,6 +50,8 @@ protected:
 
 private:
     void place();
+    // The plate's gradient (over the mixer's background while dimmed) behind a child.
+    void paintPlateBehind(QPainter& painter, const QRect& rect, const QWidget& child) const;
     double gainTop() const;
 
     GraphModel& model_;

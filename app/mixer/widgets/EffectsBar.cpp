@@ -61,6 +61,8 @@ EffectsBar::EffectsBar(GraphModel& model, QWidget* parent) : QWidget(parent), mo
     }
     tiles->adjustSize();
     tileScroll_->setWidget(tiles);
+    tiles->setAutoFillBackground(false);  // setWidget turned it on
+    tileScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     tileScroll_->setFixedHeight(tiles->sizeHint().height());
     tileScroll_->setMinimumWidth(std::min(tiles->sizeHint().width(), 200));
     tileScroll_->setMaximumWidth(tiles->sizeHint().width());

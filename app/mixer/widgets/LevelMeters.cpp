@@ -1,5 +1,9 @@
 #include "app/mixer/widgets/LevelMeters.hpp"
 
+#include <map>
+
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "app/editor/logic/StandardColors.hpp"
@@ -56,7 +60,8 @@ void LevelStrip::paintEvent(QPaintEvent*) {
 
 VerticalMeter::VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent)
     : QWidget(parent), watch_(new LevelWatch(store, card, this)), height_(height) {
-    setFixedSize(int(std::ceil(kWidth)), int(std::ceil(height)));
+    // The lowest label sits half a line below the bars' bottom edge.
+    setFixedSize(int(std::ceil(kWidth)), int(std::ceil(height + kLabelOverhang)));
     setToolTip(tr("0 = Nennpegel, +10 = Vollaussteuerung. Das rote Feld zeigt Clip, also Signal über 0 dBFS."));
     hideFromAccessibility(this);
     connect(watch_, &LevelWatch::changed, this, qOverload<>(&QWidget::update));
@@ -73,16 +78,25 @@ QRectF VerticalMeter::barRect(int side) const {
     return {x, 0, kBarWidth, height_};
 }
 
-void VerticalMeter::paintEvent(QPaintEvent*) {
-    ++paints_;
-    const bool dark = Theme::isDark();
-    QPainter painter(this);
+// The scale and the "CLIP" mark drawn once per size and appearance: text
+// shaping at the meter rate would cost more than the bars.
+const QImage& VerticalMeter::scalePicture(bool dark, double ratio) const {
+    struct Key {
+        double height;
+        bool dark;
+        double ratio;
+        auto operator<=>(const Key&) const = default;
+    };
+    static std::map<Key, QImage> cache;
+    const Key key{height_, dark, ratio};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    QImage image(QSize(int(std::ceil(width() * ratio)), int(std::ceil(this->height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(opacity_);
-    const auto& level = watch_->level();
-    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, true, 30}, dark, scratch_);
-    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, true, 30}, dark, scratch_);
-
+    painter.setRenderHint(QPainter::TextAntialiasing);
     // Scale: dBFS + 10, labels right-aligned, half a line above their marks.
     painter.setFont(mixerpaint::monoFont(9));
     const double lineHeight = painter.fontMetrics().height();
@@ -95,7 +109,6 @@ void VerticalMeter::paintEvent(QPaintEvent*) {
         const double top = ledbar::scaleLabelOffset(value, float(height_));
         painter.drawText(QRectF(0, top, kScaleWidth, lineHeight), Qt::AlignRight | Qt::AlignTop, text);
     }
-
     // "CLIP", level with the clip segments at the top.
     const double slot = height_ / 31;
     const double clipX = barRect(1).right() + kSpacing;
@@ -103,6 +116,28 @@ void VerticalMeter::paintEvent(QPaintEvent*) {
     painter.setPen(standardColor(StandardColor::red, dark));
     painter.drawText(QRectF(clipX, 0, kClipWidth, std::max(slot, 10.0)), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("CLIP"));
+    painter.end();
+    return cache.emplace(key, std::move(image)).first->second;
+}
+
+void VerticalMeter::setBackdrop(std::function<void(QPainter&, const QRect&)> backdrop) {
+    backdrop_ = std::move(backdrop);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+    update();
+}
+
+void VerticalMeter::paintEvent(QPaintEvent* event) {
+    ++paints_;
+    const bool dark = Theme::isDark();
+    QPainter painter(this);
+    if (backdrop_) backdrop_(painter, event->rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_);
+    const auto& level = watch_->level();
+    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, true, 30}, dark, scratch_);
+    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, true, 30}, dark, scratch_);
+
+    painter.drawImage(QPointF(0, 0), scalePicture(dark, painter.device()->devicePixelRatioF()));
 }
 
 }  // namespace velorin

@@ -3,6 +3,7 @@
 // canvas cards and the tall stereo meter with its dB scale and "CLIP" mark
 // of the card inspector and the mixer strips. Each repaints only when its
 // own card's entry changed, so silent or steady meters cost nothing.
+#include <functional>
 #include <vector>
 
 #include <QPointer>
@@ -62,6 +63,7 @@ public:
     static constexpr double kBarWidth = 14;
     static constexpr double kSpacing = 6;
     static constexpr double kClipWidth = 22;
+    static constexpr double kLabelOverhang = 6;
     static constexpr double kWidth = kScaleWidth + 3 * kSpacing + 2 * kBarWidth + kClipWidth;
 
     VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent = nullptr);
@@ -70,6 +72,9 @@ public:
     int paintCount() const { return paints_; }
     // Painted opacity (the mixer dims the strips of inactive cards).
     void setOpacity(double opacity);
+    // What lies behind the meter, painted by the meter itself (rect in the
+    // meter's coordinates): with it the meter repaints without its parents.
+    void setBackdrop(std::function<void(QPainter&, const QRect&)> backdrop);
     // The bar rectangles in the meter's coordinates (left, right).
     QRectF barRect(int side) const;
 
@@ -77,7 +82,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    const QImage& scalePicture(bool dark, double ratio) const;
     LevelWatch* watch_;
+    std::function<void(QPainter&, const QRect&)> backdrop_;
     double height_;
     double opacity_ = 1;
     int paints_ = 0;

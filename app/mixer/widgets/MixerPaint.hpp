@@ -29,7 +29,7 @@ void softShadow(QPainter& painter, const QRectF& rect, double radius, const QCol
 void ledBar(QPainter& painter, const QRectF& rect, const ledbar::Bar& bar, bool dark,
             std::vector<ledbar::Segment>& scratch);
 
-// Fonts in points as the mixer's texts are specified (one point one pixel
+// Fonts sized in points as the mixer's texts are laid out (one point one pixel
 // at scale 1).
 QFont font(double points, QFont::Weight weight = QFont::Normal);
 QFont monoFont(double points, QFont::Weight weight = QFont::Normal);

@@ -161,6 +161,7 @@ void MixerView::buildStripsPage() {
     section(outputsTitle_, outputStrips_, tr("Ausgänge"));
     row->addStretch(1);
     stripsPage_->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turned it on
     pages_->addWidget(stripsPage_);
 }
 
@@ -190,6 +191,7 @@ void MixerView::buildRowsPage() {
     rowsOutputs_ = section(tr("Ausgänge"));
     rowsColumn_->addStretch(1);
     rowsPage_->setWidget(content);
+    content->setAutoFillBackground(false);
     pages_->addWidget(rowsPage_);
 }
 

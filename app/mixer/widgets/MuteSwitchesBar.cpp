@@ -68,6 +68,8 @@ MuteSwitchesBar::MuteSwitchesBar(GraphModel& model, QWidget* parent) : QWidget(p
     chipsLayout_->setContentsMargins(0, 6 - MuteSwitchChip::kGlowMargin, 0, 6 - MuteSwitchChip::kGlowMargin);
     chipsLayout_->setSpacing(8 - 2 * MuteSwitchChip::kGlowMargin);
     scroll->setWidget(chipsHost_);
+    chipsHost_->setAutoFillBackground(false);  // setWidget turned it on
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setFixedHeight(44 + 12);
     scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(scroll, 1);
