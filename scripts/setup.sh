@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xauth
   clang-16 libclang-rt-16-dev
   pipewire pipewire-bin wireplumber dbus dbus-daemon dbus-session-bus-common libpipewire-0.3-dev
+  libx11-dev libxtst-dev
 )
 
 missing=()

@@ -24,6 +24,10 @@ QString windowText(const char* source) { return QCoreApplication::translate("Gra
 }  // namespace
 
 EditorWindow::EditorWindow(GraphModel& model, DialogService& dialogs, UpdateChecker* updater, QWidget* parent)
+    : EditorWindow(model, dialogs, updater, nullptr, nullptr, parent) {}
+
+EditorWindow::EditorWindow(GraphModel& model, DialogService& dialogs, UpdateChecker* updater, QWidget* inspector,
+                           QWidget* mixer, QWidget* parent)
     : QMainWindow(parent),
       model_(model),
       dialogs_(dialogs),
@@ -34,7 +38,7 @@ EditorWindow::EditorWindow(GraphModel& model, DialogService& dialogs, UpdateChec
     setWindowTitle(QStringLiteral("Velorin"));
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);
-    view_ = new GraphView(model_, nullptr, nullptr, this);
+    view_ = new GraphView(model_, inspector, mixer, this);
     setCentralWidget(view_);
     buildToolbar();
 

@@ -31,6 +31,10 @@ public:
     // `updater` null: no update sheet.
     EditorWindow(GraphModel& model, DialogService& dialogs, UpdateChecker* updater = nullptr,
                  QWidget* parent = nullptr);
+    // With the inspector and mixer panels (null: placeholders), which the
+    // window's content takes over.
+    EditorWindow(GraphModel& model, DialogService& dialogs, UpdateChecker* updater, QWidget* inspector,
+                 QWidget* mixer, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     GraphView& graphView() const { return *view_; }

@@ -18,21 +18,21 @@ constexpr int kScaleWidth = 24;
 constexpr int kBarGap = 4;
 }  // namespace
 
-CardLevelMeter::CardLevelMeter(const BasicLevelStore* store, ostrel::NodeID card, int height, QWidget* parent)
+CardLevelMeter::CardLevelMeter(const LevelStore* store, ostrel::NodeID card, int height, QWidget* parent)
     : QWidget(parent), store_(store), card_(card), height_(height) {
     // The lowest scale label reaches a few points below the bars.
     setFixedSize(kScaleWidth + 2 * kBarWidth + kBarGap + 4, height + 6);
     setToolTip(tr("Pegel in dBFS"));
     readLevel();
-    if (store_) connect(store_, &BasicLevelStore::levelsChanged, this, [this] {
-        const BasicLevelStore::Level before = level_;
+    if (store_) connect(store_, &LevelStore::levelsChanged, this, [this] {
+        const LevelStore::Level before = level_;
         readLevel();
         if (!(before == level_)) update();
     });
 }
 
 void CardLevelMeter::readLevel() {
-    level_ = BasicLevelStore::Level{};
+    level_ = LevelStore::Level{};
     if (!store_) return;
     const auto it = store_->levels().find(card_);
     if (it != store_->levels().end()) level_ = it->second;
@@ -54,7 +54,7 @@ void CardLevelMeter::paintEvent(QPaintEvent*) {
     const QColor colours[] = {standardColor(StandardColor::green, dark), standardColor(StandardColor::yellow, dark),
                               standardColor(StandardColor::red, dark)};
     std::vector<ledbar::Segment> segments;
-    const float levels[2][2] = {{level_.left, level_.leftPeak}, {level_.right, level_.rightPeak}};
+    const float levels[2][2] = {{level_.left, level_.holdLeft}, {level_.right, level_.holdRight}};
     for (int side = 0; side < 2; ++side) {
         const ledbar::Bar bar{levels[side][0], levels[side][1], true, kSegments};
         ledbar::layout(bar, kBarWidth, static_cast<float>(height_), segments);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "Ostrel/model/AudioNode.hpp"
-#include "app/model/BasicLevelStore.hpp"
+#include "app/mixer/LevelStore.hpp"
 
 namespace velorin {
 
@@ -15,9 +15,9 @@ class CardLevelMeter final : public QWidget {
 
 public:
     // `store` may be null: the meter then shows silence.
-    CardLevelMeter(const BasicLevelStore* store, ostrel::NodeID card, int height, QWidget* parent = nullptr);
+    CardLevelMeter(const LevelStore* store, ostrel::NodeID card, int height, QWidget* parent = nullptr);
 
-    BasicLevelStore::Level level() const { return level_; }
+    LevelStore::Level level() const { return level_; }
     QSize sizeHint() const override { return {64, height_ + 6}; }
 
 protected:
@@ -26,10 +26,10 @@ protected:
 private:
     void readLevel();
 
-    const BasicLevelStore* store_;
+    const LevelStore* store_;
     ostrel::NodeID card_;
     int height_;
-    BasicLevelStore::Level level_;
+    LevelStore::Level level_;
 };
 
 }  // namespace velorin

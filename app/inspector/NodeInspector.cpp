@@ -140,7 +140,7 @@ NodeInspector::NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* pa
     auto* level = new FormSection(tr("Pegel"), this);
     auto* meterRow = new QHBoxLayout;
     meterRow->setContentsMargins(0, 4, 0, 4);
-    meter_ = new CardLevelMeter(dynamic_cast<const BasicLevelStore*>(&model_.levels()), id_, 176, level);
+    meter_ = new CardLevelMeter(&model_.levels(), id_, 176, level);
     meterRow->addStretch(1);
     meterRow->addWidget(meter_);
     meterRow->addStretch(1);

@@ -5,7 +5,6 @@
 #include "Ostrel/devices/AudioDevices.hpp"
 #include "Ostrel/devices/DeviceChange.hpp"
 #include "app/model/AppSettings.hpp"
-#include "app/model/BasicLevelStore.hpp"
 #include "app/model/EngineReport.hpp"
 #include "app/model/FiniteValues.hpp"
 #include "app/model/MonotonicClock.hpp"
@@ -53,7 +52,7 @@ GraphModel::GraphModel(ModelServices services, QObject* parent) : QObject(parent
     installer_->refresh();
     runningApps_ = services.programs ? std::make_unique<RunningApps>(services.programs, services.programPollMs)
                                      : std::make_unique<RunningApps>();
-    levels_ = services.makeLevels ? services.makeLevels() : std::make_unique<BasicLevelStore>();
+    levels_ = std::make_unique<LevelStore>();
     audioSystemName_ = QString::fromStdString(services.audioSystemName);
 
     engineReport_ = EngineReport::stoppedText();

@@ -36,6 +36,7 @@
 #include "app/model/ModelServices.hpp"
 #include "app/model/ModelTypes.hpp"
 #include "app/model/Scheduler.hpp"
+#include "app/mixer/LevelStore.hpp"
 #include "app/model/palette/PaletteItem.hpp"
 #include "app/services/DriverClient.hpp"
 
@@ -149,7 +150,8 @@ public:
     const DriverClient& driver() const { return driver_; }
     DriverInstaller& installer() { return *installer_; }
     RunningApps& runningApps() { return *runningApps_; }
-    LevelSink& levels() { return *levels_; }
+    LevelStore& levels() { return *levels_; }
+    const LevelStore& levels() const { return *levels_; }
     AppSettings& settings() { return *settings_; }
     Scheduler& scheduler() { return *scheduler_; }
     DialogService* dialogs() const { return dialogs_; }
@@ -452,7 +454,7 @@ private:
     DriverClient driver_;
     std::unique_ptr<DriverInstaller> installer_;
     std::unique_ptr<RunningApps> runningApps_;
-    std::unique_ptr<LevelSink> levels_;
+    std::unique_ptr<LevelStore> levels_;
     QString audioSystemName_;  // last line of the engine report; empty: none
 
     LevelMap echoReductions_;

@@ -8,7 +8,6 @@
 #include "app/model/AppSettings.hpp"
 #include "app/model/EngineReport.hpp"
 #include "app/model/GraphModel.hpp"
-#include "app/model/LevelSink.hpp"
 #include "app/model/MonotonicClock.hpp"
 
 namespace velorin {
@@ -75,7 +74,7 @@ void GraphModel::stop() {
     engine_->stop();
     setEngineRunning(false);
     settings_->setFlag(AppSettings::Flag::engineWasRunning, false);
-    if (!levels_->isEmpty()) levels_->clear();
+    levels_->clear();
     setEngineReport(EngineReport::stoppedText());
 }
 
@@ -105,7 +104,7 @@ void GraphModel::meterTick() {
     lastMeterTick_ = now;
 
     if (!engine_->isRunning()) {
-        if (!levels_->isEmpty()) levels_->clear();
+        levels_->clear();
         setEchoReductions({});
         setEchoReferences({});
         setAudioLoad(0);

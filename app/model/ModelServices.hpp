@@ -16,7 +16,6 @@ namespace velorin {
 
 class AppSettings;
 class DialogService;
-class LevelSink;
 class MonotonicClock;
 class ProgramWatch;
 class PrivilegedRunner;
@@ -43,9 +42,6 @@ struct ModelServices {
     // The name of the audio system in use, shown as the last line of the
     // engine report; empty: no such line.
     std::string audioSystemName;
-
-    // The level table the meter tick fills. Null: a BasicLevelStore.
-    std::function<std::unique_ptr<LevelSink>()> makeLevels;
 };
 
 }  // namespace velorin

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <thread>
 
-#include "app/model/BasicLevelStore.hpp"
 #include "platform/hal/OutsideProgram.hpp"
 #include "tests/app/model/ModelRig.hpp"
 
@@ -65,11 +64,10 @@ TEST(ModelAudio, AnnouncedChannelCarriesAProgramToTheSpeakersAndTheMeters) {
     hal::OutsideProgram program(*rig.sys);
     ASSERT_TRUE(program.play(uid, stereoTone(24000, 0.3f)));
     ASSERT_TRUE(waitForCycles(*rig.sys, spk, rig.sys->cyclesRun(spk) + 30));
-    float level = BasicLevelStore::kFloorDB;
+    float level = ballistics::kFloorDB;
     for (int i = 0; i < 10; ++i) {
         rig.run(GraphModel::kMeterInterval);  // the meter timer
-        const auto& levels = static_cast<BasicLevelStore&>(m.levels()).levels();
-        if (levels.count(music)) level = std::max(level, levels.at(music).left);
+        level = std::max(level, m.levels().level(music).left);
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_NEAR(peak(rig.sys->takeCapturedOutput(spk)), 0.3f, 0.01f) << "the program's audio reaches the speakers";

@@ -11,7 +11,6 @@
 
 #include "Ostrel/realtime/rt.hpp"
 #include "app/model/EngineReport.hpp"
-#include "app/model/LevelSink.hpp"
 #include "tests/app/model/ModelRig.hpp"
 
 using namespace velorin;
@@ -391,11 +390,11 @@ TEST_F(MeterTick, WhileStoppedEachTickClearsLevelsEchoAndLoad) {
     tick(m, 40);
     m.stop();
     m.levels().update({{ostrel::NodeID(), {0.5f, 0.5f}}}, 0.1f);
-    ASSERT_FALSE(m.levels().isEmpty());
+    ASSERT_FALSE(m.levels().levels().empty());
     const double buffered = m.bufferedMs();
     QSignalSpy load(&m, &GraphModel::audioLoadChanged);
     tick(m, 0);
-    EXPECT_TRUE(m.levels().isEmpty());
+    EXPECT_TRUE(m.levels().levels().empty());
     EXPECT_EQ(m.audioLoad(), 0);
     EXPECT_TRUE(m.echoReductions().empty());
     EXPECT_EQ(m.bufferedMs(), buffered);

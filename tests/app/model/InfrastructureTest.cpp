@@ -10,7 +10,6 @@
 #include <QUndoStack>
 
 #include "app/model/AppSettings.hpp"
-#include "app/model/BasicLevelStore.hpp"
 #include "app/model/ManualScheduler.hpp"
 #include "app/model/QtScheduler.hpp"
 #include "app/model/gui/UndoStackRegistrar.hpp"
@@ -163,26 +162,6 @@ TEST(UndoStackRegistrar, LimitIsSetOnlyOnAnEmptyStack) {
     UndoStackRegistrar onFresh(&fresh);
     for (int i = 0; i < 150; ++i) onFresh.registerSnapshotStep("a", "b", {});
     EXPECT_EQ(fresh.count(), 100);
-}
-
-// ---- level table
-
-TEST(BasicLevelStore, FollowsRisesAtOnceFallsByTimeAndClears) {
-    BasicLevelStore store;
-    ostrel::NodeID card;
-    int changes = 0;
-    QObject::connect(&store, &BasicLevelStore::levelsChanged, [&] { ++changes; });
-    store.update({{card, {1.0f, 0.1f}}}, 0.1f);
-    EXPECT_FLOAT_EQ(store.levels().at(card).left, 0);
-    EXPECT_FLOAT_EQ(store.levels().at(card).right, -20);
-    store.update({}, 0.1f);
-    EXPECT_FLOAT_EQ(store.levels().at(card).left, -2.4f);
-    EXPECT_FLOAT_EQ(store.levels().at(card).leftPeak, 0) << "the hold keeps the peak";
-    EXPECT_EQ(changes, 2);
-    store.clear();
-    store.clear();
-    EXPECT_TRUE(store.isEmpty());
-    EXPECT_EQ(changes, 3) << "clearing an empty table tells nobody";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/editor/app/QuitOnSignal.hpp"
+#include "app/shell/QuitOnSignal.hpp"
 
 #include <csignal>
 #include <fcntl.h>

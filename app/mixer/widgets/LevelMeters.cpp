@@ -1,0 +1,143 @@
+#include "app/mixer/widgets/LevelMeters.hpp"
+
+#include <map>
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "app/editor/logic/StandardColors.hpp"
+#include "app/editor/logic/Theme.hpp"
+#include "app/mixer/widgets/HiddenFromAccessibility.hpp"
+#include "app/mixer/widgets/MixerPaint.hpp"
+
+namespace velorin {
+
+LevelWatch::LevelWatch(LevelStore& store, ostrel::NodeID card, QObject* parent)
+    : QObject(parent), store_(&store), card_(card), level_(store.level(card)) {
+    connect(&store, &LevelStore::levelsChanged, this, &LevelWatch::reread);
+}
+
+void LevelWatch::setCard(const ostrel::NodeID& card) {
+    if (card == card_) return;
+    card_ = card;
+    reread();
+}
+
+void LevelWatch::reread() {
+    if (!store_) return;
+    const LevelStore::Level now = store_->level(card_);
+    if (now == level_) return;
+    level_ = now;
+    emit changed();
+}
+
+void paintLevelStrip(QPainter& painter, const QRectF& rect, const LevelStore::Level& level, bool dark) {
+    thread_local std::vector<ledbar::Segment> scratch;
+    constexpr double barHeight = 4;
+    constexpr double spacing = 2;
+    const double top = rect.center().y() - (2 * barHeight + spacing) / 2;
+    mixerpaint::ledBar(painter, QRectF(rect.x(), top, rect.width(), barHeight), {level.left, level.holdLeft, false, 24},
+                       dark, scratch);
+    mixerpaint::ledBar(painter, QRectF(rect.x(), top + barHeight + spacing, rect.width(), barHeight),
+                       {level.right, level.holdRight, false, 24}, dark, scratch);
+}
+
+LevelStrip::LevelStrip(LevelStore& store, const ostrel::NodeID& card, QWidget* parent)
+    : QWidget(parent), watch_(new LevelWatch(store, card, this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMinimumHeight(10);
+    hideFromAccessibility(this);
+    connect(watch_, &LevelWatch::changed, this, qOverload<>(&QWidget::update));
+}
+
+void LevelStrip::paintEvent(QPaintEvent*) {
+    ++paints_;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintLevelStrip(painter, rect(), watch_->level(), Theme::isDark());
+}
+
+VerticalMeter::VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent)
+    : QWidget(parent), watch_(new LevelWatch(store, card, this)), height_(height) {
+    // The lowest label sits half a line below the bars' bottom edge.
+    setFixedSize(int(std::ceil(kWidth)), int(std::ceil(height + kLabelOverhang)));
+    setToolTip(tr("0 = Nennpegel, +10 = Vollaussteuerung. Das rote Feld zeigt Clip, also Signal über 0 dBFS."));
+    hideFromAccessibility(this);
+    connect(watch_, &LevelWatch::changed, this, qOverload<>(&QWidget::update));
+}
+
+void VerticalMeter::setOpacity(double opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
+QRectF VerticalMeter::barRect(int side) const {
+    const double x = kScaleWidth + kSpacing + side * (kBarWidth + kSpacing);
+    return {x, 0, kBarWidth, height_};
+}
+
+// The scale and the "CLIP" mark drawn once per size and appearance: text
+// shaping at the meter rate would cost more than the bars.
+const QImage& VerticalMeter::scalePicture(bool dark, double ratio) const {
+    struct Key {
+        double height;
+        bool dark;
+        double ratio;
+        auto operator<=>(const Key&) const = default;
+    };
+    static std::map<Key, QImage> cache;
+    const Key key{height_, dark, ratio};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    QImage image(QSize(int(std::ceil(width() * ratio)), int(std::ceil(this->height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Scale: dBFS + 10, labels right-aligned, half a line above their marks.
+    painter.setFont(mixerpaint::monoFont(9));
+    const double lineHeight = painter.fontMetrics().height();
+    for (const int value : ledbar::kScaleLabels) {
+        const QColor colour = value > 0    ? standardColor(StandardColor::yellow, dark)
+                              : value == 0 ? standardColor(StandardColor::green, dark)
+                                           : standardColor(StandardColor::secondary, dark);
+        painter.setPen(colour);
+        const QString text = value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value);
+        const double top = ledbar::scaleLabelOffset(value, float(height_));
+        painter.drawText(QRectF(0, top, kScaleWidth, lineHeight), Qt::AlignRight | Qt::AlignTop, text);
+    }
+    // "CLIP", level with the clip segments at the top.
+    const double slot = height_ / 31;
+    const double clipX = barRect(1).right() + kSpacing;
+    painter.setFont(mixerpaint::font(8, QFont::Bold));
+    painter.setPen(standardColor(StandardColor::red, dark));
+    painter.drawText(QRectF(clipX, 0, kClipWidth, std::max(slot, 10.0)), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("CLIP"));
+    painter.end();
+    return cache.emplace(key, std::move(image)).first->second;
+}
+
+void VerticalMeter::setBackdrop(std::function<void(QPainter&, const QRect&)> backdrop) {
+    backdrop_ = std::move(backdrop);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+    update();
+}
+
+void VerticalMeter::paintEvent(QPaintEvent* event) {
+    ++paints_;
+    const bool dark = Theme::isDark();
+    QPainter painter(this);
+    if (backdrop_) backdrop_(painter, event->rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_);
+    const auto& level = watch_->level();
+    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, true, 30}, dark, scratch_);
+    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, true, 30}, dark, scratch_);
+
+    painter.drawImage(QPointF(0, 0), scalePicture(dark, painter.device()->devicePixelRatioF()));
+}
+
+}  // namespace velorin

@@ -1,0 +1,94 @@
+#pragma once
+// The meter views over the level store: the compact two-bar strip of the
+// canvas cards and the tall stereo meter with its dB scale and "CLIP" mark
+// of the card inspector and the mixer strips. Each repaints only when its
+// own card's entry changed, so silent or steady meters cost nothing.
+#include <functional>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/mixer/LEDBarModel.hpp"
+#include "app/mixer/LevelStore.hpp"
+
+namespace velorin {
+
+// Follows one card's entry in a store: calls `changed` only when the entry
+// differs from the one last taken.
+class LevelWatch final : public QObject {
+    Q_OBJECT
+public:
+    LevelWatch(LevelStore& store, ostrel::NodeID card, QObject* parent);
+    const LevelStore::Level& level() const { return level_; }
+    const ostrel::NodeID& card() const { return card_; }
+    void setCard(const ostrel::NodeID& card);
+signals:
+    void changed();
+
+private:
+    void reread();
+    QPointer<LevelStore> store_;
+    ostrel::NodeID card_;
+    LevelStore::Level level_;
+};
+
+// Two 24-segment horizontal bars, left above right, 4 points high with 2
+// between them, centred vertically in `rect`. The canvas cards call this
+// from their own painting.
+void paintLevelStrip(QPainter& painter, const QRectF& rect, const LevelStore::Level& level, bool dark);
+
+class LevelStrip final : public QWidget {
+    Q_OBJECT
+public:
+    LevelStrip(LevelStore& store, const ostrel::NodeID& card, QWidget* parent = nullptr);
+    const LevelStore::Level& shownLevel() const { return watch_->level(); }
+    int paintCount() const { return paints_; }
+    QSize sizeHint() const override { return {120, 10}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    LevelWatch* watch_;
+    int paints_ = 0;
+};
+
+// The tall meter: scale column (+10 … −50), two 30-segment bars 14 points
+// wide, and the "CLIP" column, `height` points tall.
+class VerticalMeter final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kScaleWidth = 28;
+    static constexpr double kBarWidth = 14;
+    static constexpr double kSpacing = 6;
+    static constexpr double kClipWidth = 22;
+    static constexpr double kLabelOverhang = 6;
+    static constexpr double kWidth = kScaleWidth + 3 * kSpacing + 2 * kBarWidth + kClipWidth;
+
+    VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent = nullptr);
+    void setCard(const ostrel::NodeID& card) { watch_->setCard(card); }
+    const LevelStore::Level& shownLevel() const { return watch_->level(); }
+    int paintCount() const { return paints_; }
+    // Painted opacity (the mixer dims the strips of inactive cards).
+    void setOpacity(double opacity);
+    // What lies behind the meter, painted by the meter itself (rect in the
+    // meter's coordinates): with it the meter repaints without its parents.
+    void setBackdrop(std::function<void(QPainter&, const QRect&)> backdrop);
+    // The bar rectangles in the meter's coordinates (left, right).
+    QRectF barRect(int side) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const QImage& scalePicture(bool dark, double ratio) const;
+    LevelWatch* watch_;
+    std::function<void(QPainter&, const QRect&)> backdrop_;
+    double height_;
+    double opacity_ = 1;
+    int paints_ = 0;
+    std::vector<ledbar::Segment> scratch_;
+};
+
+}  // namespace velorin

@@ -1,0 +1,59 @@
+// Velorin's entry: one instance per user and data folder, then the shell
+// with its model, window, tray item and menus. "--autostart" (written into
+// the autostart entry) starts without showing the window.
+#include <cstdio>
+#include <utility>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include "app/model/DocumentFile.hpp"
+#include "app/shell/AppShell.hpp"
+#include "app/shell/LoginItem.hpp"
+#include "app/shell/QuitOnSignal.hpp"
+#include "app/shell/SingleInstance.hpp"
+#include "app/editor/EditorWindow.hpp"
+#include "platform/hal/pipewire/SystemChoice.hpp"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velorin"));
+    QApplication::setOrganizationName(QStringLiteral("Velorin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velorin"));
+    const bool autostart = QApplication::arguments().contains(QString::fromLatin1(velorin::XdgAutostart::kAutostartFlag));
+    velorin::QuitOnSignal quitOnSignal;
+
+    // Two processes must never write the same document.
+    const QString dataFolder = velorin::DocumentFile::dataDirectory();
+    QDir().mkpath(dataFolder);
+    velorin::SingleInstance instance(dataFolder);
+    switch (instance.acquire()) {
+    case velorin::SingleInstance::Outcome::first: break;
+    case velorin::SingleInstance::Outcome::forwarded: return 0;
+    case velorin::SingleInstance::Outcome::otherUnreachable:
+        std::fprintf(stderr, "Velorin läuft bereits, antwortet aber nicht.\n");
+        return 1;
+    case velorin::SingleInstance::Outcome::lockFailed:
+        std::fprintf(stderr, "Velorin kann seinen Datenordner nicht sperren: %s\n", qPrintable(dataFolder));
+        return 1;
+    }
+
+    // The session's PipeWire server when one answers, the simulated system
+    // otherwise; the choice is made once, before the engine first asks.
+    hal::installDefaultSystem();
+    velorin::ModelServices services;
+    services.audioSystemName = hal::systemDisplayName();
+    velorin::AppShell shell({autostart}, std::move(services));
+    QObject::connect(&instance, &velorin::SingleInstance::showRequested, &shell, &velorin::AppShell::openWindow);
+    shell.start();
+
+    // For the start test: a picture of the window once it is up, written by
+    // the program itself (no screen-capture tool needed).
+    const QString grabPath = qEnvironmentVariable("VELORIN_WINDOW_GRAB");
+    if (!grabPath.isEmpty()) {
+        QTimer::singleShot(1500, &shell, [&shell, grabPath] { shell.window().grab().save(grabPath, "PNG"); });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,84 @@
+// Pictures of the shell's windows and tray pictures, saved beside the build
+// for a look, with a few probes that they are drawn at all.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMenuBar>
+
+#include "app/editor/EditorWindow.hpp"
+#include "app/shell/AppShell.hpp"
+#include "app/shell/MenuCommands.hpp"
+#include "app/shell/SettingsWindow.hpp"
+#include "app/shell/TrayIcons.hpp"
+#include "tests/app/shell/ShellRig.hpp"
+
+namespace velorin::test {
+namespace {
+
+QString artifact(const char* name) {
+    QDir().mkpath(QStringLiteral(VELORIN_ARTIFACTS));
+    return QStringLiteral(VELORIN_ARTIFACTS "/") + QString::fromLatin1(name);
+}
+
+// How many different colours a picture holds: a blank one has one or two.
+int colourCount(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+TEST(ShellPictures, MainWindowWithItsMenusAndTheSettingsWindow) {
+    ShellRig rig;
+    {
+        ostrel::AudioGraph graph;
+        const ostrel::NodeID mic = add(graph, deviceCard("Mikrofon", ostrel::NodeDirection::input, "mic-1"));
+        const ostrel::NodeID phones = add(graph, deviceCard("Kopfhörer", ostrel::NodeDirection::output, "phones-1"));
+        graph.connect(mic, phones, 0, false);
+        ostrel::GraphDocument document;
+        document.graph = graph;
+        document.positions[mic] = ostrel::Point{80, 120};
+        document.positions[phones] = ostrel::Point{420, 120};
+        rig.model.writeDocument(document);
+    }
+    GraphModel& model = rig.make();
+    model.selectNode(model.graph().nodes.begin()->first);
+    std::unique_ptr<EditorWindow> shown = AppShell::makeMainWindow(model, rig.model.dialogs, rig.updater.get());
+    EditorWindow& window = *shown;
+    addMenuCommands(*window.menuBar(), model, *rig.updater, {});
+    window.show();
+    QTest::qWait(50);
+    const QImage main = window.grab().toImage();
+    ASSERT_TRUE(main.save(artifact("main-window.png")));
+    EXPECT_EQ(main.size(), QSize(1320, 820));
+    EXPECT_GT(window.menuBar()->height(), 0);
+    EXPECT_GT(colourCount(main), 20);
+
+    SettingsWindow settings(model, *rig.updater, rig.login, {});
+    settings.show();
+    QTest::qWait(50);
+    const QImage form = settings.grab().toImage();
+    ASSERT_TRUE(form.save(artifact("settings-window.png")));
+    EXPECT_EQ(form.size(), QSize(460, 790));
+    EXPECT_GT(colourCount(form), 10);
+}
+
+TEST(ShellPictures, TrayPicturesAreOneInkOnClear) {
+    for (bool running : {true, false}) {
+        const QImage picture = trayIcon(running, QColor(0x20, 0x20, 0x20)).pixmap(64, 64).toImage();
+        ASSERT_TRUE(picture.save(artifact(running ? "tray-running.png" : "tray-stopped.png")));
+        // The corners stay clear; the plug's body in the middle carries the ink.
+        EXPECT_EQ(qAlpha(picture.pixel(1, 62)), 0);
+        EXPECT_GT(qAlpha(picture.pixel(44, 26)), 200);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (qAlpha(p) == 255) {
+                    EXPECT_EQ(qRgb(qRed(p), qGreen(p), qBlue(p)), qRgb(0x20, 0x20, 0x20));
+                }
+            }
+    }
+}
+
+}  // namespace
+}  // namespace velorin::test
