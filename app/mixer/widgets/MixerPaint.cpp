@@ -39,6 +39,15 @@ void softShadow(QPainter& painter, const QRectF& rect, double radius, const QCol
     if (blur <= 0 || color.alpha() == 0) return;
     // Rings of falling strength stand in for a Gaussian blur.
     const int rings = std::clamp(int(std::ceil(blur)), 2, 10);
+    painter.save();
+    // Only outside the shape: under a dimmed (translucent) plate the shadow
+    // must not show through.
+    QPainterPath outside;
+    outside.addRect(rect.adjusted(-blur - 2 - std::abs(dx), -blur - 2 - std::abs(dy), blur + 2 + std::abs(dx),
+                                  blur + 2 + std::abs(dy)));
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
     painter.setPen(Qt::NoPen);
     const QRectF base = rect.translated(dx, dy);
     for (int i = rings; i >= 1; --i) {
@@ -48,6 +57,7 @@ void softShadow(QPainter& painter, const QRectF& rect, double radius, const QCol
         painter.setBrush(withAlpha(color, strength));
         painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
+    painter.restore();
 }
 
 namespace {

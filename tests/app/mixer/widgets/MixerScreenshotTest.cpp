@@ -41,7 +41,13 @@ void shoot(bool dark, bool compact) {
     GraphModel& m = rig.makePatch();
     m.settings().setFlag(AppSettings::Flag::cableVolumePanelOpen, true);
     auto fx = processorCard("Stimme", ostrel::ProcessorSettings(ostrel::ProcessorSettings::Effects{ostrel::EffectSet::robot}));
-    m.updateGraph([&](ostrel::AudioGraph& g) { g.addNode(fx); });
+    auto waiting = virtualCard("Spiel", ostrel::NodeDirection::input);
+    waiting.boundAppBundleID = "org.example.Game";  // not running: dimmed, "wartet auf …"
+    m.updateGraph([&](ostrel::AudioGraph& g) {
+        g.addNode(fx);
+        g.addNode(waiting);
+    });
+    m.editPositions([&](GraphModel::Positions& p) { p[waiting.id] = {200, 0}; });
     const auto switchID = m.addMuteSwitch(rig.patch.music);
     m.addMuteSwitch(std::nullopt);
     m.toggleMuteSwitch(switchID);
@@ -83,6 +89,16 @@ void shoot(bool dark, bool compact) {
         const QPoint lowSegment = meter.mapTo(&window, QPointF(bar.center().x(), bar.bottom() - 3).toPoint());
         const QColor lit = image.pixelColor(lowSegment);
         EXPECT_GT(lit.saturationF(), 0.4) << "a lit green segment at the bottom";
+
+        // A dimmed strip's meter paints the same plate behind it as the strip does.
+        ChannelStrip* dimmed = mixer->strip(waiting.id);
+        ASSERT_NE(dimmed, nullptr);
+        VerticalMeter& quiet = dimmed->meter();
+        const QPoint insideMeter = quiet.mapTo(&window, QPoint(int(VerticalMeter::kScaleWidth) + 2, 150));
+        const QPoint besideMeter = quiet.mapTo(&window, QPoint(-3, 150));
+        const QColor a = image.pixelColor(insideMeter), b = image.pixelColor(besideMeter);
+        EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 6)
+            << a.name().toStdString() << " vs " << b.name().toStdString();
     }
     Theme::setDarkOverride(std::nullopt);
     QApplication::setPalette(QPalette());

@@ -294,3 +294,71 @@ TEST(LayoutEditing, EditorListsEveryCardAndTogglesMembership) {
     EXPECT_FALSE(m.activeLayout());
     EXPECT_EQ(header.picker().count(), 1);
 }
+
+TEST(MixerForms, AnotherCardKeepsTheStripsOfTheCardsThatStay) {
+    MixerRig rig;
+    GraphModel& m = rig.makePatch();
+    MixerView view(m);
+    ChannelStrip* mic = view.strip(rig.patch.mic);
+    ChannelStrip* speakers = view.strip(rig.patch.speakers);
+    m.updateGraph([](ostrel::AudioGraph& g) { g.addNode(virtualCard("Neu", ostrel::NodeDirection::input)); });
+    EXPECT_EQ(view.strips().size(), 5u);
+    EXPECT_EQ(view.strip(rig.patch.mic), mic);
+    EXPECT_EQ(view.strip(rig.patch.speakers), speakers);
+    m.deleteNode(rig.patch.speakers);
+    EXPECT_EQ(view.strip(rig.patch.speakers), nullptr);
+    EXPECT_EQ(view.strip(rig.patch.mic), mic);
+}
+
+TEST(MixerForms, ClickOnACompactRowOutsideItsControlsClearsTheSelection) {
+    MixerRig rig;
+    GraphModel& m = rig.makePatch();
+    MixerView view(m);
+    view.resize(900, 600);
+    m.addMixerLayout();
+    setMixerLayoutCompact(m, m.activeLayout()->id, true);
+    m.selectNode(rig.patch.mic);
+    ChannelRow* row = view.row(rig.patch.mic);
+    ASSERT_NE(row, nullptr);
+    press(*row, {40, 24});  // on the name
+    EXPECT_FALSE(m.selection().has_value()) << "a row never selects; the mixer clears";
+}
+
+TEST(MixerHeaderContent, EngineFiguresWhileRunningAndTheReportWhileStopped) {
+    MixerRig rig;
+    rig.rig.device("spk", "Lautsprecher", {}, {2});
+    rig.rig.device("mic", "Mikrofon", {2}, {});
+    GraphModel& m = rig.makePatch();
+    MixerHeader header(m);
+    EXPECT_FALSE(header.reportLabel().isHidden());
+    EXPECT_TRUE(header.loadLabel().parentWidget()->isHidden());
+    EXPECT_EQ(header.reportLabel().text(), m.engineReport());
+    m.start();
+    rig.rig.run(GraphModel::kApplyDelay);
+    ASSERT_TRUE(m.engineRunning());
+    EXPECT_TRUE(header.reportLabel().isHidden());
+    EXPECT_FALSE(header.loadLabel().parentWidget()->isHidden());
+    EXPECT_EQ(header.loadLabel().text(), QStringLiteral("0 %"));
+    EXPECT_EQ(header.bufferLabel().text().right(3), QStringLiteral(" ms"));
+    m.stop();
+    EXPECT_EQ(header.reportLabel().text(), QStringLiteral("Engine gestoppt"));
+    EXPECT_FALSE(header.reportLabel().isHidden());
+}
+
+TEST(MixerHeaderContent, NewLayoutOpensTheEditorAndTheButtonFlipsIt) {
+    MixerRig rig;
+    GraphModel& m = rig.makePatch();
+    MixerHeader header(m);
+    header.show();
+    EXPECT_TRUE(header.editorButton().isHidden()) << "no layout active";
+    header.newLayoutButton().click();
+    EXPECT_FALSE(header.editorButton().isHidden());
+    EXPECT_TRUE(header.showEditor());
+    EXPECT_EQ(header.picker().count(), 2);
+    EXPECT_EQ(header.picker().currentText(), QStringLiteral("Neue Ansicht"));
+    header.editorButton().click();
+    EXPECT_FALSE(header.showEditor());
+    emit header.picker().activated(0);
+    EXPECT_FALSE(m.activeMixerLayout().has_value()) << "Alle Fader";
+    EXPECT_TRUE(header.editorButton().isHidden());
+}
