@@ -18,7 +18,7 @@
 #include "app/editor/CanvasGraphicsView.hpp"
 #include "app/editor/CanvasScene.hpp"
 #include "app/model/AppSettings.hpp"
-#include "app/model/BasicLevelStore.hpp"
+#include "app/mixer/LevelStore.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/ManualScheduler.hpp"
 
@@ -164,7 +164,7 @@ void BM_MeterTick(benchmark::State& state) {
     std::vector<NodeID> cards;
     for (const auto& [id, node] : f.patch.doc.graph.nodes) cards.push_back(id);
     const auto every = static_cast<std::size_t>(state.range(1));
-    LevelSink::Peaks peaks;
+    LevelStore::Peaks peaks;
     int tick = 0;
     for (auto _ : state) {
         peaks.clear();
@@ -186,7 +186,7 @@ void BM_MeterTickUnchanged(benchmark::State& state) {
     f.model->setZoom(1);
     f.settle();
     auto& store = f.model->levels();
-    const LevelSink::Peaks peaks;
+    const LevelStore::Peaks peaks;
     for (auto _ : state) {
         store.update(peaks, 1.0f / 30);
         QApplication::processEvents();

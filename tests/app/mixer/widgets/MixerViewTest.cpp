@@ -28,6 +28,7 @@
 #include "app/mixer/widgets/MixerHeader.hpp"
 #include "app/mixer/widgets/MixerView.hpp"
 #include "app/mixer/widgets/MuteButton.hpp"
+#include "app/mixer/widgets/SymbolLabel.hpp"
 #include "tests/app/mixer/widgets/MixerRig.hpp"
 
 using namespace velorin;
