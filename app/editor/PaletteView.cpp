@@ -235,7 +235,9 @@ PaletteView::PaletteView(GraphModel& model, QWidget* parent) : QScrollArea(paren
     content_ = new QWidget;
     content_->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(12, 44, 12, 12);
+    // The window has its own title bar and menu bar above the palette, so
+    // the column needs no room for window controls at its top.
+    column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(14);
     auto* hint = new QLabel(paletteViewText("Ziehe Elemente auf die Arbeitsfläche. Einen Filter auf ein Kabel "
                                             "ziehen, um ihn dazwischen zu schalten."),
