@@ -148,7 +148,8 @@ std::optional<DriverBundleInfo> readDriverBundleInfo(const std::filesystem::path
     auto entries = PlistReader(text.str()).topDictionary();
     if (!entries) return std::nullopt;
     const auto identifier = entries->find("CFBundleIdentifier");
-    if (identifier == entries->end()) return std::nullopt;
+    // An empty identifier names no driver: such a bundle is not one.
+    if (identifier == entries->end() || identifier->second.empty()) return std::nullopt;
     DriverBundleInfo info;
     info.identifier = identifier->second;
     if (auto it = entries->find("CFBundleVersion"); it != entries->end()) info.version = it->second;

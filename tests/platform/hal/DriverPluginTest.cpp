@@ -39,6 +39,7 @@ TEST(DriverBundleInfo, ReadsTheInfoPlist) {
                "<!-- note --><key>CFBundleVersion</key><integer>3</integer>"),
          DriverBundleInfo{"a&b", "", ""}},
         {"identifier not text", plist("<key>CFBundleIdentifier</key><integer>5</integer>"), std::nullopt},
+        {"empty identifier", plist("<key>CFBundleIdentifier</key><string></string>"), std::nullopt},
         {"no identifier", plist("<key>CFBundleVersion</key><string>1</string>"), std::nullopt},
         {"not a property list", "hello", std::nullopt},
         {"truncated", plist(testing::bundleBody("a.b")).substr(0, 200), std::nullopt},
