@@ -157,6 +157,7 @@ void EchoCanceller::processBlock() {
         if (choice_.backgroundDiverged(errorEnergy, backError, backDifference)) {
             copyFilter(fRe_, fIm_, wRe_, wIm_);
             ++backgroundResets_;
+            resetAge_ = 0;
             const float* foregroundEcho = crossEcho ? crossEcho : echoBlock_.data();
             backMicEcho = 0.0f;
             backEchoEnergy = 0.0f;
@@ -226,6 +227,7 @@ void EchoCanceller::processBlock() {
     }
 
     ++stableBlocks_;
+    if (resetAge_ < kResetDistrustBlocks) ++resetAge_;
     if (fallbackAge_ >= 0 && ++fallbackAge_ > kFallbackBlocks) fallbackAge_ = -1;
 
     // The background adapts while a reference plays.
@@ -241,9 +243,12 @@ void EchoCanceller::processBlock() {
     // Residual-echo gain: falls fast, rises slowly. The echo against the
     // residual is taken from whichever filter sees more of it: while the
     // foreground still trails the background, its own estimate would
-    // understate the echo left in the output.
+    // understate the echo left in the output. Not from a background put back
+    // lately, though: double talk is on, and what the background learns then
+    // is partly the near-end talker, whom its ratio would count as echo.
     float g = 1.0f;
-    const float ratio = std::max(echoEnergy / (errorEnergy + 1e-12f), backEchoEnergy / (backError + 1e-12f));
+    float ratio = echoEnergy / (errorEnergy + 1e-12f);
+    if (resetAge_ >= kResetDistrustBlocks) ratio = std::max(ratio, backEchoEnergy / (backError + 1e-12f));
     if (leak_ > 0.0f && std::max(echoEnergy, backEchoEnergy) > 1e-9f)
         g = std::sqrt(std::max(1.0f - leak_ * ratio, floorGain_ * floorGain_));
     const float g0 = gain_;

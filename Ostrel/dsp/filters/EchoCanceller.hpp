@@ -43,6 +43,9 @@ public:
     // fresh start.
     static constexpr int kStableBlocks = 48;
     static constexpr int kFallbackBlocks = 188;
+    // For this many blocks (0.26 s at 48 kHz) after the background was put
+    // back, the residual-echo gain goes by the foreground's estimate alone.
+    static constexpr int kResetDistrustBlocks = 48;
 
     // main thread; allocates every buffer.
     EchoCanceller(EchoStatusRef status, double strength, double sampleRate);
@@ -144,6 +147,7 @@ private:
     int backgroundResets_ = 0;
     int fallbacks_ = 0;
     int stableBlocks_ = 0;
+    int resetAge_ = kResetDistrustBlocks;  // blocks since the background was put back, up to kResetDistrustBlocks
     int fallbackAge_ = -1;  // blocks since pRe_/pIm_ were kept; -1: none to fall back on
 };
 
