@@ -73,6 +73,17 @@ void EchoCanceller::run(float* main, const float* reference, int frames, int cha
     }
 }
 
+void EchoCanceller::takeForeground(const std::vector<float>& fromRe, const std::vector<float>& fromIm) {
+    // A foreground that stood for a while is kept to fall back on.
+    if (stableBlocks_ >= kStableBlocks) {
+        copyFilter(fRe_, fIm_, pRe_, pIm_);
+        fallbackAge_ = 0;
+    }
+    stableBlocks_ = 0;
+    copyFilter(fromRe, fromIm, fRe_, fIm_);
+    ++foregroundUpdates_;
+}
+
 void EchoCanceller::processBlock() {
     float* re = re_.data();
     float* im = im_.data();
@@ -120,31 +131,34 @@ void EchoCanceller::processBlock() {
     const float refPower = refEnergy / static_cast<float>(kB);
     const bool referencePresent = refPower > 1e-7f;
 
-    // The foreground follows a candidate only when that has clearly done
-    // better on its trial, the output then crossing over to the candidate's
-    // error across the block; a background driven off is put back where the
-    // foreground is.
-    bool crossfade = false;
+    // A foreground that has shown little follows the background itself
+    // while that leaves clearly less residual; otherwise it follows a
+    // candidate only when that has clearly done better on its trial. Either
+    // way the output crosses over to the new foreground's error across the
+    // block. A background driven off is put back where the foreground is.
+    const float* crossEcho = nullptr;  // the new foreground's echo estimate
     choice_.noteResidual(errorEnergy);
-    if (referencePresent) {
+    if (referencePresent) choice_.noteReduction(errorEnergy, micEnergy);
+    if (referencePresent && choice_.followsBackground(errorEnergy, backError, backDifference)) {
+        takeForeground(wRe_, wIm_);
+        copyFilter(wRe_, wIm_, cRe_, cIm_);
+        choice_.resume();
+        crossEcho = backEcho_.data();
+        echoEnergy = backEchoEnergy;
+        errorEnergy = backError;
+    } else if (referencePresent) {
         const auto outcome = choice_.trial(errorEnergy, candidateError, candidateDifference, micEnergy);
         if (outcome == ForegroundChoice::Trial::Take) {
-            // A foreground that stood for a while is kept to fall back on.
-            if (stableBlocks_ >= kStableBlocks) {
-                copyFilter(fRe_, fIm_, pRe_, pIm_);
-                fallbackAge_ = 0;
-            }
-            stableBlocks_ = 0;
-            copyFilter(cRe_, cIm_, fRe_, fIm_);
-            ++foregroundUpdates_;
-            crossfade = true;
+            takeForeground(cRe_, cIm_);
+            crossEcho = candidateEcho_.data();
             echoEnergy = candidateEchoEnergy;
             errorEnergy = candidateError;
         }
         if (choice_.backgroundDiverged(errorEnergy, backError, backDifference)) {
             copyFilter(fRe_, fIm_, wRe_, wIm_);
             ++backgroundResets_;
-            const auto& foregroundEcho = crossfade ? candidateEcho_ : echoBlock_;
+            resetAge_ = 0;
+            const float* foregroundEcho = crossEcho ? crossEcho : echoBlock_.data();
             backMicEcho = 0.0f;
             backEchoEnergy = 0.0f;
             backError = errorEnergy;
@@ -205,7 +219,7 @@ void EchoCanceller::processBlock() {
         echoBlock_.fill(0.0f);
         errorBlock_ = micBlock_;
         residualBlock_ = micBlock_;
-        crossfade = false;
+        crossEcho = nullptr;
         backMicEcho = 0.0f;
         backEchoEnergy = echoEnergy = 0.0f;
         errorEnergy = micEnergy;
@@ -213,6 +227,7 @@ void EchoCanceller::processBlock() {
     }
 
     ++stableBlocks_;
+    if (resetAge_ < kResetDistrustBlocks) ++resetAge_;
     if (fallbackAge_ >= 0 && ++fallbackAge_ > kFallbackBlocks) fallbackAge_ = -1;
 
     // The background adapts while a reference plays.
@@ -228,9 +243,12 @@ void EchoCanceller::processBlock() {
     // Residual-echo gain: falls fast, rises slowly. The echo against the
     // residual is taken from whichever filter sees more of it: while the
     // foreground still trails the background, its own estimate would
-    // understate the echo left in the output.
+    // understate the echo left in the output. Not from a background put back
+    // lately, though: double talk is on, and what the background learns then
+    // is partly the near-end talker, whom its ratio would count as echo.
     float g = 1.0f;
-    const float ratio = std::max(echoEnergy / (errorEnergy + 1e-12f), backEchoEnergy / (backError + 1e-12f));
+    float ratio = echoEnergy / (errorEnergy + 1e-12f);
+    if (resetAge_ >= kResetDistrustBlocks) ratio = std::max(ratio, backEchoEnergy / (backError + 1e-12f));
     if (leak_ > 0.0f && std::max(echoEnergy, backEchoEnergy) > 1e-9f)
         g = std::sqrt(std::max(1.0f - leak_ * ratio, floorGain_ * floorGain_));
     const float g0 = gain_;
@@ -242,7 +260,7 @@ void EchoCanceller::processBlock() {
     for (int i = 0; i < kB; ++i) {
         const auto n = static_cast<size_t>(i);
         float e = residualBlock_[n];
-        if (crossfade) e += static_cast<float>(i + 1) / static_cast<float>(kB) * (micBlock_[n] - candidateEcho_[n] - e);
+        if (crossEcho) e += static_cast<float>(i + 1) / static_cast<float>(kB) * (micBlock_[n] - crossEcho[n] - e);
         const float out = e * (g0 + step * static_cast<float>(i + 1) / static_cast<float>(kB));
         fifo_[static_cast<size_t>(fifoWrite_)] = out;
         fifoWrite_ = (fifoWrite_ + 1) & (kN - 1);

@@ -4,7 +4,8 @@
 // estimate, followed by a residual-echo gain. The adaptive filter learns in
 // the background; the output comes from a foreground filter that takes a
 // snapshot of the background only after the snapshot, held still for a short
-// trial, has clearly left less residual (ForegroundChoice), and the
+// trial, has clearly left less residual (ForegroundChoice), or, while it has
+// shown little reduction, the background itself as soon as that does; and the
 // background is put back to the foreground when it drifts off (double talk),
 // so that learning cannot make the output worse than what worked. An output
 // louder than the microphone brings back the previous foreground or, when
@@ -42,6 +43,9 @@ public:
     // fresh start.
     static constexpr int kStableBlocks = 48;
     static constexpr int kFallbackBlocks = 188;
+    // For this many blocks (0.26 s at 48 kHz) after the background was put
+    // back, the residual-echo gain goes by the foreground's estimate alone.
+    static constexpr int kResetDistrustBlocks = 48;
 
     // main thread; allocates every buffer.
     EchoCanceller(EchoStatusRef status, double strength, double sampleRate);
@@ -87,6 +91,8 @@ private:
     void echoFromSpectrum(const float* sRe, const float* sIm, float* y);
     void copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
                     std::vector<float>& toIm);
+    // The foreground takes the given filter's coefficients.
+    void takeForeground(const std::vector<float>& fromRe, const std::vector<float>& fromIm);
     std::vector<float> responseOf(const std::vector<float>& sRe, const std::vector<float>& sIm) const;
     void adapt(float mu);
     void constrainPartition(int p);
@@ -141,6 +147,7 @@ private:
     int backgroundResets_ = 0;
     int fallbacks_ = 0;
     int stableBlocks_ = 0;
+    int resetAge_ = kResetDistrustBlocks;  // blocks since the background was put back, up to kResetDistrustBlocks
     int fallbackAge_ = -1;  // blocks since pRe_/pIm_ were kept; -1: none to fall back on
 };
 

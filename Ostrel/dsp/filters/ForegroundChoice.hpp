@@ -18,8 +18,12 @@
 // residual must be a good deal below the foreground's, which near-end speech
 // in both residuals keeps it from during double talk. How much below
 // depends on what the foreground has shown it removes (microphone against
-// its residual over recent trials): one that has shown little has little to
-// lose and follows the background closely, one that works is strict.
+// its residual over recent stretches of kTrialBlocks blocks): one that has
+// shown little has little to lose and follows the background closely, one
+// that works is strict. Below kStrictAboveDB it even follows the background
+// itself, block by block, whenever that leaves clearly less residual: a
+// learning filter gains several dB a second that a trial of a snapshot would
+// hold back.
 //
 // The background itself is put back to the foreground when it has clearly
 // left more residual than that: more than twice the foreground's, and
@@ -45,11 +49,11 @@ public:
     // kEarlyBlocks.
     static constexpr float kLess = 0.5f;
     // A foreground that has not yet shown much (at most kLenientBelowDB of
-    // reduction on any recent trial) has little to lose: a candidate below
+    // reduction in any recent stretch) has little to lose: a candidate below
     // kLenient of its residual wins. From kStrictAboveDB on the full kLess
     // holds; in between the share moves with the dB. What was shown fades by
-    // kShownDecay per trial (about 1 dB/s), so double talk, which hides how
-    // good the foreground is, does not make it lenient.
+    // kShownDecay per stretch of kTrialBlocks (about 1 dB/s), so double
+    // talk, which hides how good the foreground is, does not make it lenient.
     static constexpr float kLenient = 0.9f;
     static constexpr float kLenientBelowDB = 3.0f;
     static constexpr float kStrictAboveDB = 10.0f;
@@ -88,18 +92,39 @@ public:
             outcome = Trial::Take;
         else if (blocks_ >= kTrialBlocks)
             outcome = Trial::Drop;
-        if (blocks_ >= kTrialBlocks) {
-            const float removal = microphone_ / std::max(foreground_, 1e-12f);
-            shown_ = std::max(shown_ * kShownDecay, removal);
-        }
         if (outcome != Trial::Running) restartTrial();
         return outcome;
     }
 
-    // audio thread; wait-free. The share of the foreground's residual (above
-    // the floor) that a candidate must stay below at the end of a trial.
+    // audio thread; wait-free. Every block with a reference, before
+    // followsBackground or trial: the foreground's residual and the
+    // microphone's energy. Every kTrialBlocks blocks their ratio counts as
+    // what the foreground has shown it removes. Measured apart from the
+    // trials, which a take ends early: a foreground that takes a new filter
+    // every few blocks must still show what it does, or it would pass for
+    // fresh for ever and follow the learning filter into double talk.
+    void noteReduction(float foregroundResidual, float microphone) {
+        shownMicrophone_ += microphone;
+        shownForeground_ += foregroundResidual;
+        if (++shownBlocks_ < kTrialBlocks) return;
+        shown_ = std::max(shown_ * kShownDecay, shownMicrophone_ / std::max(shownForeground_, 1e-12f));
+        restartReduction();
+    }
+
+    // audio thread; wait-free. Whether a foreground that has shown less than
+    // kStrictAboveDB of reduction takes the background itself, at once: the
+    // background left less residual on this block, by a gap its difference
+    // from the foreground explains. After true the caller restarts the trial
+    // (resume).
+    bool followsBackground(float foregroundResidual, float backgroundResidual, float difference) const {
+        const float gap = foregroundResidual - backgroundResidual;
+        return shownDB() < kStrictAboveDB && gap > 0.0f && gap * gap > kTake * foregroundResidual * difference;
+    }
+
     // audio thread; wait-free. The best recent reduction, in dB.
     float shownDB() const { return 10.0f * std::log10(std::max(shown_, 1e-6f)); }
+    // audio thread; wait-free. The share of the foreground's residual (above
+    // the floor) that a candidate must stay below at the end of a trial.
     float requiredShare() const {
         const float t = std::clamp((shownDB() - kLenientBelowDB) / (kStrictAboveDB - kLenientBelowDB), 0.0f, 1.0f);
         return kLenient + t * (kLess - kLenient);
@@ -133,6 +158,7 @@ public:
     // audio thread; wait-free. When the filters were cleared.
     void restart() {
         shown_ = 1.0f;
+        restartReduction();
         resume();
     }
     // audio thread; wait-free. When the filters were put back to an earlier
@@ -158,12 +184,18 @@ private:
         foreground_ = candidate_ = difference_ = microphone_ = 0.0f;
         blocks_ = 0;
     }
+    void restartReduction() {
+        shownMicrophone_ = shownForeground_ = 0.0f;
+        shownBlocks_ = 0;
+    }
     void restartBackground() { shortExcess_ = shortBound_ = longExcess_ = longBound_ = shortFore_ = longFore_ = 0.0f; }
 
     float foreground_ = 0.0f, candidate_ = 0.0f, difference_ = 0.0f, microphone_ = 0.0f;
     float floor_ = 0.0f;
     bool started_ = false;
-    float shown_ = 1.0f;  // best reduction (microphone / foreground residual) of recent trials
+    float shown_ = 1.0f;  // best reduction (microphone / foreground residual) of recent stretches
+    float shownMicrophone_ = 0.0f, shownForeground_ = 0.0f;
+    int shownBlocks_ = 0;
     int blocks_ = 0;
     float shortExcess_ = 0.0f, shortBound_ = 0.0f;
     float longExcess_ = 0.0f, longBound_ = 0.0f;

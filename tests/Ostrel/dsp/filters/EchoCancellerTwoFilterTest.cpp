@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -47,6 +48,43 @@ std::vector<float> syllables(size_t frames, float rms, unsigned seed) {
         x[i] *= static_cast<float>(envelope);
     }
     return x;
+}
+
+// How far a filter is from the room: the energy of its difference from the
+// true path against the path's energy, in dB.
+double misalignmentDB(const std::vector<float>& taps, const std::vector<float>& truth) {
+    double err = 0.0, ref = 0.0;
+    for (size_t i = 0; i < taps.size(); ++i) {
+        const double t = i < truth.size() ? truth[i] : 0.0;
+        err += (taps[i] - t) * (taps[i] - t);
+        ref += t * t;
+    }
+    return dB(err / ref);
+}
+
+// From a fresh start, with only the far end talking, the output's filter
+// keeps up with the learning filter as long as that is still far from the
+// room (misalignment above -10 dB): a foreground that has removed next to
+// nothing has nothing to protect, and trailing the learner by a trial would
+// leave echo that the canceller already knows how to remove.
+TEST(EchoCancellerTwoFilter, AFreshOutputFilterKeepsUpWithTheLearningFilter) {
+    const auto path = filters_test::roomPath(480, 9600, 40, 0.5f, 71);
+    const size_t frames = 2 * kSecond;
+    const auto far = syllables(frames, 0.1f, 72);
+    auto mic = path.apply(far);
+    const auto roomNoise = filters_test::whiteNoise(frames, 0.0003f, 73);
+    for (size_t i = 0; i < frames; ++i) mic[i] += roomNoise[i];
+    EchoCanceller aec(nullptr, 0.0, kRate);
+    double learnt = 0.0;
+    for (size_t at = 0; at + 480 <= frames; at += 480) {
+        aec.process(mic.data() + at, far.data() + at, 480, 1);
+        const double background = misalignmentDB(aec.backgroundResponse(), path.taps());
+        learnt = std::min(learnt, background);
+        if (background > -10.0) {
+            EXPECT_LT(misalignmentDB(aec.impulseResponse(), path.taps()), background + 3.0) << "at " << at << " frames";
+        }
+    }
+    EXPECT_LT(learnt, -10.0);  // the learner did get close to the room
 }
 
 // 4 s of far end alone, then 6 s of double talk at 0 dB signal-to-echo. In

@@ -19,10 +19,15 @@ Trial runTrial(ForegroundChoice& judge, float foreground, float candidate, float
     return outcome;
 }
 
-// A foreground that has shown 20 dB of reduction on a trial.
+// kTrialBlocks blocks of the foreground's residual against the microphone.
+void showReduction(ForegroundChoice& judge, float foreground, float microphone) {
+    for (int b = 0; b < ForegroundChoice::kTrialBlocks; ++b) judge.noteReduction(foreground, microphone);
+}
+
+// A foreground that has shown 20 dB of reduction.
 ForegroundChoice workingForeground() {
     ForegroundChoice judge;
-    EXPECT_EQ(runTrial(judge, 1.0f, 1.0f, 0.0f, 100.0f), Trial::Drop);
+    showReduction(judge, 1.0f, 100.0f);
     EXPECT_NEAR(judge.shownDB(), 20.0f, 0.01f);
     return judge;
 }
@@ -57,19 +62,57 @@ TEST(ForegroundChoice, AFreshForegroundFollowsAtOnce) {
     EXPECT_FLOAT_EQ(fresh.requiredShare(), ForegroundChoice::kLenient);
 
     ForegroundChoice judge;
-    EXPECT_EQ(runTrial(judge, 1.0f, 1.0f, 0.0f, 8.0f), Trial::Drop);  // shown 9 dB: no longer following
+    showReduction(judge, 1.0f, 8.0f);  // shown 9 dB: trials no longer follow
     EXPECT_EQ(judge.trial(1.0f, 0.2f, 0.8f, 1.2f), Trial::Running);
     EXPECT_EQ(judge.trial(1.0f, 0.2f, 0.8f, 1.2f), Trial::Take);
 }
 
-// What was shown fades, about 1 dB per second of trials.
+// What was shown fades, about 1 dB per second.
 TEST(ForegroundChoice, WhatWasShownFades) {
     ForegroundChoice judge = workingForeground();
-    const int trialsPerSecond = 48000 / (256 * ForegroundChoice::kTrialBlocks);
-    for (int t = 0; t < 5 * trialsPerSecond; ++t) runTrial(judge, 1.0f, 1.0f, 0.0f, 1.0f);
+    const int stretchesPerSecond = 48000 / (256 * ForegroundChoice::kTrialBlocks);
+    for (int t = 0; t < 5 * stretchesPerSecond; ++t) showReduction(judge, 1.0f, 1.0f);
     EXPECT_NEAR(judge.shownDB(), 15.0f, 0.7f);
     judge.restart();
     EXPECT_FLOAT_EQ(judge.shownDB(), 0.0f);
+}
+
+// Until it has shown kStrictAboveDB, the foreground takes the learning filter
+// itself whenever that leaves less residual by a gap its change explains.
+TEST(ForegroundChoice, AForegroundThatHasShownLittleTakesTheLearningFilter) {
+    struct Case {
+        float background;  // residual, the foreground's being 1
+        float difference;
+        bool follows;
+    };
+    const Case cases[] = {
+        {0.6f, 0.4f, true},    // less, and the change explains it
+        {0.9f, 0.01f, true},   // only a little less, but the change is smaller still
+        {0.6f, 20.0f, false},  // less, but the change is far larger than the gain
+        {1.2f, 0.2f, false},   // worse
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.background << " " << c.difference);
+        ForegroundChoice fresh;
+        EXPECT_EQ(fresh.followsBackground(1.0f, c.background, c.difference), c.follows);
+        ForegroundChoice shownTen;
+        showReduction(shownTen, 1.0f, 10.5f);
+        EXPECT_FALSE(shownTen.followsBackground(1.0f, c.background, c.difference));
+    }
+}
+
+// A foreground that takes the learning filter on every block, each take
+// restarting the trial, still shows what it removes; once that is enough it
+// stops following (during double talk the learner chases the near-end talker
+// and leaves less residual on nearly every block).
+TEST(ForegroundChoice, AForegroundThatFollowsOnEveryBlockStillShowsWhatItRemoves) {
+    ForegroundChoice judge;
+    for (int b = 0; b < ForegroundChoice::kTrialBlocks; ++b) {
+        judge.noteReduction(1.0f, 100.0f);
+        if (judge.followsBackground(1.0f, 0.6f, 0.4f)) judge.resume();
+    }
+    EXPECT_NEAR(judge.shownDB(), 20.0f, 0.01f);
+    EXPECT_FALSE(judge.followsBackground(1.0f, 0.6f, 0.4f));
 }
 
 // The learning filter goes back to the foreground when it leaves more than
