@@ -17,6 +17,7 @@ namespace {
 
 using ostrel::EchoCanceller;
 using filters_test::dB;
+using filters_test::misalignmentDB;
 using filters_test::power;
 
 constexpr double kRate = 48000.0;
@@ -126,16 +127,6 @@ RoomRun runRoom(double strength, double rate, const filters_test::EchoPath& path
     run.taps = aec.impulseResponse();
     run.backgroundTaps = aec.backgroundResponse();
     return run;
-}
-
-double misalignmentDB(const std::vector<float>& taps, const std::vector<float>& truth) {
-    double err = 0.0, ref = 0.0;
-    for (size_t i = 0; i < taps.size(); ++i) {
-        const double t = i < truth.size() ? truth[i] : 0.0;
-        err += (taps[i] - t) * (taps[i] - t);
-        ref += t * t;
-    }
-    return dB(err / ref);
 }
 
 TEST(EchoCanceller, EchoFallsWhileTheReductionReportRises) {

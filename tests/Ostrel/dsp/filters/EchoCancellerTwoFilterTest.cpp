@@ -16,6 +16,7 @@ namespace {
 
 using ostrel::EchoCanceller;
 using filters_test::dB;
+using filters_test::misalignmentDB;
 using filters_test::power;
 
 constexpr double kRate = 48000.0;
@@ -48,18 +49,6 @@ std::vector<float> syllables(size_t frames, float rms, unsigned seed) {
         x[i] *= static_cast<float>(envelope);
     }
     return x;
-}
-
-// How far a filter is from the room: the energy of its difference from the
-// true path against the path's energy, in dB.
-double misalignmentDB(const std::vector<float>& taps, const std::vector<float>& truth) {
-    double err = 0.0, ref = 0.0;
-    for (size_t i = 0; i < taps.size(); ++i) {
-        const double t = i < truth.size() ? truth[i] : 0.0;
-        err += (taps[i] - t) * (taps[i] - t);
-        ref += t * t;
-    }
-    return dB(err / ref);
 }
 
 // From a fresh start, with only the far end talking, the output's filter

@@ -34,6 +34,18 @@ inline double power(const std::vector<float>& x, size_t from, size_t to) {
 
 inline double dB(double powerRatio) { return 10.0 * std::log10(powerRatio); }
 
+// How far a filter is from the room: the energy of its difference from the
+// true path against the path's energy, in dB.
+inline double misalignmentDB(const std::vector<float>& taps, const std::vector<float>& truth) {
+    double err = 0.0, ref = 0.0;
+    for (size_t i = 0; i < taps.size(); ++i) {
+        const double t = i < truth.size() ? truth[i] : 0.0;
+        err += (taps[i] - t) * (taps[i] - t);
+        ref += t * t;
+    }
+    return dB(err / ref);
+}
+
 }  // namespace filters_test
 
 namespace filters_test {
