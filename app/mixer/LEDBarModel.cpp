@@ -39,15 +39,45 @@ Rect segmentRect(const Bar& bar, int i, float width, float height) {
     return {(w + g) * fi, 0.0f, w, height};
 }
 
+namespace {
+
+// Segment i of `bar` (the clip segment at i = n) with the hold index taken once.
+bool lit(const Bar& bar, int n, const std::optional<int>& hold, int i) {
+    return i == n ? clipLit(bar) : bar.level > thresholdDB(n, i) || hold == i;
+}
+
+}  // namespace
+
 void layout(const Bar& bar, float width, float height, std::vector<Segment>& out) {
     out.clear();
     const int n = scaleSegments(bar);
     const auto hold = holdIndex(bar.hold, n);
-    for (int i = 0; i < n; ++i) {
-        const bool lit = bar.level > thresholdDB(n, i) || hold == i;
-        out.push_back({segmentRect(bar, i, width, height), scaleColour(n, i), lit});
+    for (int i = 0; i < n; ++i) out.push_back({segmentRect(bar, i, width, height), scaleColour(n, i), lit(bar, n, hold, i)});
+    out.push_back({segmentRect(bar, n, width, height), Colour::red, lit(bar, n, hold, n)});
+}
+
+std::optional<Rect> changedRect(const Bar& before, const Bar& after, float width, float height) {
+    const int n = scaleSegments(after);
+    if (before.vertical != after.vertical || scaleSegments(before) != n) return Rect{0, 0, width, height};
+    const auto holdBefore = holdIndex(before.hold, n);
+    const auto holdAfter = holdIndex(after.hold, n);
+    int first = -1, last = -1;
+    for (int i = 0; i <= n; ++i)
+        if (lit(before, n, holdBefore, i) != lit(after, n, holdAfter, i)) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    if (first < 0) return std::nullopt;
+    const Rect a = segmentRect(after, first, width, height);
+    const Rect b = segmentRect(after, last, width, height);
+    const float g = gap(after.vertical);
+    // Vertical bars count upwards: the last changed segment is the highest.
+    if (after.vertical) {
+        const float top = std::max(0.0f, b.y - g);
+        return Rect{0, top, width, std::min(height, a.y + a.height + g) - top};
     }
-    out.push_back({segmentRect(bar, n, width, height), Colour::red, clipLit(bar)});
+    const float left = std::max(0.0f, a.x - g);
+    return Rect{left, 0, std::min(width, b.x + b.width + g) - left, height};
 }
 
 float scaleLabelOffset(int labelValue, float height) {
