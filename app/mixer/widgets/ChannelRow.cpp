@@ -26,18 +26,49 @@ constexpr double kColumnTop = 6;  // bars 5 + 2 + 5, then 2, then the 22-point f
 }  // namespace
 
 ChannelRow::ChannelRow(GraphModel& model, const ostrel::AudioNode& card, QWidget* parent)
-    : QWidget(parent), model_(model), card_(card), watch_(new LevelWatch(model.levels(), card.id, this)) {
+    : QWidget(parent), model_(model), card_(card), watch_(new LevelWatch(model.levels(), card.id, this)),
+      shown_(watch_->level()) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Opaque: the row paints the mixer's background at its corners itself, so
+    // a bar repaint leaves the widgets under it alone.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     fader_ = new HorizontalFader(18, this);
     mute_ = new MuteButton(MuteButton::Style::row, this);
     GraphModel* m = &model_;
     const ostrel::NodeID id = card.id;
     fader_->bind([this] { return card_.gainDB; }, [m, id](double dB) { m->setNodeGain(id, dB); });
     connect(mute_, &QAbstractButton::clicked, this, [m, id] { m->toggleNodeMute(id); });
-    connect(watch_, &LevelWatch::changed, this, [this] { update(barsRect().toAlignedRect()); });
+    connect(watch_, &LevelWatch::changed, this, &ChannelRow::levelChanged);
     connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &ChannelRow::refresh);
     refresh();
+}
+
+void ChannelRow::levelChanged() {
+    // Only the segments that change light repaint, as one rectangle over both bars.
+    const auto& now = watch_->level();
+    const QRectF bars = barsRect();
+    QRect dirty;
+    for (const int side : {0, 1}) {
+        const ledbar::Bar before{side == 0 ? shown_.left : shown_.right, side == 0 ? shown_.holdLeft : shown_.holdRight,
+                                 false, kSegments};
+        const ledbar::Bar after{side == 0 ? now.left : now.right, side == 0 ? now.holdLeft : now.holdRight, false,
+                                kSegments};
+        const QRectF bar = barRect(side);
+        if (const auto r = ledbar::changedRect(before, after, float(bar.width()), float(bar.height())))
+            // A point more either way for scales whose pixels straddle the edge.
+            dirty |= QRectF(bar.x() + r->x, bar.y() + r->y, r->width, r->height)
+                         .toAlignedRect()
+                         .adjusted(-1, 0, 1, 0)
+                         .intersected(bars.toAlignedRect());
+    }
+    shown_ = now;
+    if (!dirty.isEmpty()) update(dirty);
+}
+
+QRectF ChannelRow::barRect(int side) const {
+    const QRectF bars = barsRect();
+    return {bars.left(), bars.top() + side * 7, bars.width(), 5};
 }
 
 QRectF ChannelRow::barsRect() const {
@@ -76,6 +107,7 @@ void ChannelRow::refresh() {
 void ChannelRow::paintEvent(QPaintEvent* event) {
     const bool dark = Theme::isDark();
     QPainter painter(this);
+    painter.fillRect(event->rect(), Theme::color(ThemeColor::canvas, dark));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(active_ ? 1.0 : 0.5);
     const QRectF bars = barsRect();
@@ -106,10 +138,8 @@ void ChannelRow::paintEvent(QPaintEvent* event) {
     }
     ++barPaints_;
     const auto& level = watch_->level();
-    mixerpaint::ledBar(painter, QRectF(bars.left(), bars.top(), bars.width(), 5), {level.left, level.holdLeft, false, 40},
-                       dark, scratch_);
-    mixerpaint::ledBar(painter, QRectF(bars.left(), bars.top() + 7, bars.width(), 5),
-                       {level.right, level.holdRight, false, 40}, dark, scratch_);
+    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, false, kSegments}, dark, scratch_);
+    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, false, kSegments}, dark, scratch_);
 }
 
 }  // namespace velorin
