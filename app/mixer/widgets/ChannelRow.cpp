@@ -138,8 +138,9 @@ void ChannelRow::paintEvent(QPaintEvent* event) {
     }
     ++barPaints_;
     const auto& level = watch_->level();
-    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, false, kSegments}, dark, scratch_);
-    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, false, kSegments}, dark, scratch_);
+    const QRectF dirty(event->rect());
+    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, false, kSegments}, dark, scratch_, dirty);
+    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, false, kSegments}, dark, scratch_, dirty);
 }
 
 }  // namespace velorin

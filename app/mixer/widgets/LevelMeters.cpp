@@ -184,8 +184,9 @@ void VerticalMeter::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity_);
     const auto& level = watch_->level();
-    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, true, kSegments}, dark, scratch_);
-    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, true, kSegments}, dark, scratch_);
+    const QRectF dirty(event->rect());
+    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, true, kSegments}, dark, scratch_, dirty);
+    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, true, kSegments}, dark, scratch_, dirty);
     // The scale and "CLIP" lie beside the bars: a repaint of the bars alone skips them.
     const QRect bars = barRect(0).united(barRect(1)).toAlignedRect();
     if (!bars.contains(event->rect()))
