@@ -45,24 +45,8 @@ ChannelRow::ChannelRow(GraphModel& model, const ostrel::AudioNode& card, QWidget
 }
 
 void ChannelRow::levelChanged() {
-    // Only the segments that change light repaint, as one rectangle over both bars.
-    const auto& now = watch_->level();
-    const QRectF bars = barsRect();
-    QRect dirty;
-    for (const int side : {0, 1}) {
-        const ledbar::Bar before{side == 0 ? shown_.left : shown_.right, side == 0 ? shown_.holdLeft : shown_.holdRight,
-                                 false, kSegments};
-        const ledbar::Bar after{side == 0 ? now.left : now.right, side == 0 ? now.holdLeft : now.holdRight, false,
-                                kSegments};
-        const QRectF bar = barRect(side);
-        if (const auto r = ledbar::changedRect(before, after, float(bar.width()), float(bar.height())))
-            // A point more either way for scales whose pixels straddle the edge.
-            dirty |= QRectF(bar.x() + r->x, bar.y() + r->y, r->width, r->height)
-                         .toAlignedRect()
-                         .adjusted(-1, 0, 1, 0)
-                         .intersected(bars.toAlignedRect());
-    }
-    shown_ = now;
+    const QRect dirty = changedBars(shown_, watch_->level(), false, kSegments, barRect(0), barRect(1));
+    shown_ = watch_->level();
     if (!dirty.isEmpty()) update(dirty);
 }
 

@@ -33,6 +33,24 @@ void LevelWatch::reread() {
     emit changed();
 }
 
+QRect changedBars(const LevelStore::Level& before, const LevelStore::Level& after, bool vertical, int segments,
+                  const QRectF& left, const QRectF& right) {
+    QRect dirty;
+    for (const int side : {0, 1}) {
+        const ledbar::Bar was{side == 0 ? before.left : before.right, side == 0 ? before.holdLeft : before.holdRight,
+                              vertical, segments};
+        const ledbar::Bar is{side == 0 ? after.left : after.right, side == 0 ? after.holdLeft : after.holdRight,
+                             vertical, segments};
+        const QRectF& bar = side == 0 ? left : right;
+        const auto r = ledbar::changedRect(was, is, float(bar.width()), float(bar.height()));
+        if (!r) continue;
+        // A point more along the bar for scales whose pixels straddle a segment's edge.
+        const QRect part = QRectF(bar.x() + r->x, bar.y() + r->y, r->width, r->height).toAlignedRect();
+        dirty |= (vertical ? part.adjusted(0, -1, 0, 1) : part.adjusted(-1, 0, 1, 0)).intersected(bar.toAlignedRect());
+    }
+    return dirty;
+}
+
 void paintLevelStrip(QPainter& painter, const QRectF& rect, const LevelStore::Level& level, bool dark) {
     thread_local std::vector<ledbar::Segment> scratch;
     constexpr double barHeight = 4;
@@ -69,24 +87,9 @@ VerticalMeter::VerticalMeter(LevelStore& store, const ostrel::NodeID& card, doub
 }
 
 void VerticalMeter::levelChanged() {
-    // Only segments that change light repaint, never the scale or "CLIP"; one
-    // rectangle over both bars keeps the repaint a plain copy.
-    const auto& now = watch_->level();
-    QRect dirty;
-    for (const int side : {0, 1}) {
-        const ledbar::Bar before{side == 0 ? shown_.left : shown_.right, side == 0 ? shown_.holdLeft : shown_.holdRight,
-                                 true, kSegments};
-        const ledbar::Bar after{side == 0 ? now.left : now.right, side == 0 ? now.holdLeft : now.holdRight, true,
-                                kSegments};
-        const QRectF bar = barRect(side);
-        if (const auto r = ledbar::changedRect(before, after, float(bar.width()), float(bar.height())))
-            // A point more either way for scales whose pixels straddle the edge.
-            dirty |= QRectF(bar.x() + r->x, bar.y() + r->y, r->width, r->height)
-                         .toAlignedRect()
-                         .adjusted(0, -1, 0, 1)
-                         .intersected(bar.toAlignedRect());
-    }
-    shown_ = now;
+    // Never the scale or "CLIP"; one rectangle keeps the repaint a plain copy.
+    const QRect dirty = changedBars(shown_, watch_->level(), true, kSegments, barRect(0), barRect(1));
+    shown_ = watch_->level();
     if (!dirty.isEmpty()) update(dirty);
 }
 

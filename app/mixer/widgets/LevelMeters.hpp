@@ -34,6 +34,12 @@ private:
     LevelStore::Level level_;
 };
 
+// What a pair of bars (left in `left`, right in `right`, widget coordinates)
+// must repaint when the level moves from `before` to `after`: one rectangle
+// over the segments whose light changed, empty when none did.
+QRect changedBars(const LevelStore::Level& before, const LevelStore::Level& after, bool vertical, int segments,
+                  const QRectF& left, const QRectF& right);
+
 // Two 24-segment horizontal bars, left above right, 4 points high with 2
 // between them, centred vertically in `rect`. The canvas cards call this
 // from their own painting.
