@@ -1,6 +1,7 @@
 // One 30 Hz meter tick of the mixer window, offscreen: the level store takes
-// the peaks of 64 cards and every visible meter that changed repaints, with
-// 64 channel strips (or 64 compact rows) and 64 cable rows on screen.
+// the peaks of 64 cards and every visible meter repaints the segments whose
+// light changed, with 64 channel strips (or 64 compact rows) and 64 cable
+// rows on screen. meter_paints_per_tick counts meters that repainted at all.
 // Reported as a share of the tick's 33 ms.
 #include <benchmark/benchmark.h>
 

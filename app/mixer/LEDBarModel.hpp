@@ -52,6 +52,13 @@ Rect segmentRect(const Bar& bar, int i, float width, float height);
 // `out` is cleared and reused.
 void layout(const Bar& bar, float width, float height, std::vector<Segment>& out);
 
+// The part of a width × height canvas whose picture differs between `before`
+// and `after`: the segments lit in one and dark in the other, with the gaps
+// on either side of them (where a lit neighbour's edge shows). None when both
+// light the same segments; the whole canvas when their orientation or
+// segment count differ.
+std::optional<Rect> changedRect(const Bar& before, const Bar& after, float width, float height);
+
 // Vertical meter scale: the label texts and the distance of each label's
 // top from the meter's top, for a meter `height` points tall.
 inline constexpr int kScaleLabels[] = {10, 0, -10, -20, -30, -40, -50};

@@ -26,18 +26,33 @@ constexpr double kColumnTop = 6;  // bars 5 + 2 + 5, then 2, then the 22-point f
 }  // namespace
 
 ChannelRow::ChannelRow(GraphModel& model, const ostrel::AudioNode& card, QWidget* parent)
-    : QWidget(parent), model_(model), card_(card), watch_(new LevelWatch(model.levels(), card.id, this)) {
+    : QWidget(parent), model_(model), card_(card), watch_(new LevelWatch(model.levels(), card.id, this)),
+      shown_(watch_->level()) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Opaque: the row paints the mixer's background at its corners itself, so
+    // a bar repaint leaves the widgets under it alone.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     fader_ = new HorizontalFader(18, this);
     mute_ = new MuteButton(MuteButton::Style::row, this);
     GraphModel* m = &model_;
     const ostrel::NodeID id = card.id;
     fader_->bind([this] { return card_.gainDB; }, [m, id](double dB) { m->setNodeGain(id, dB); });
     connect(mute_, &QAbstractButton::clicked, this, [m, id] { m->toggleNodeMute(id); });
-    connect(watch_, &LevelWatch::changed, this, [this] { update(barsRect().toAlignedRect()); });
+    connect(watch_, &LevelWatch::changed, this, &ChannelRow::levelChanged);
     connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &ChannelRow::refresh);
     refresh();
+}
+
+void ChannelRow::levelChanged() {
+    const QRect dirty = changedBars(shown_, watch_->level(), false, kSegments, barRect(0), barRect(1));
+    shown_ = watch_->level();
+    if (!dirty.isEmpty()) update(dirty);
+}
+
+QRectF ChannelRow::barRect(int side) const {
+    const QRectF bars = barsRect();
+    return {bars.left(), bars.top() + side * 7, bars.width(), 5};
 }
 
 QRectF ChannelRow::barsRect() const {
@@ -76,6 +91,7 @@ void ChannelRow::refresh() {
 void ChannelRow::paintEvent(QPaintEvent* event) {
     const bool dark = Theme::isDark();
     QPainter painter(this);
+    painter.fillRect(event->rect(), Theme::color(ThemeColor::canvas, dark));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(active_ ? 1.0 : 0.5);
     const QRectF bars = barsRect();
@@ -106,10 +122,9 @@ void ChannelRow::paintEvent(QPaintEvent* event) {
     }
     ++barPaints_;
     const auto& level = watch_->level();
-    mixerpaint::ledBar(painter, QRectF(bars.left(), bars.top(), bars.width(), 5), {level.left, level.holdLeft, false, 40},
-                       dark, scratch_);
-    mixerpaint::ledBar(painter, QRectF(bars.left(), bars.top() + 7, bars.width(), 5),
-                       {level.right, level.holdRight, false, 40}, dark, scratch_);
+    const QRectF dirty(event->rect());
+    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, false, kSegments}, dark, scratch_, dirty);
+    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, false, kSegments}, dark, scratch_, dirty);
 }
 
 }  // namespace velorin

@@ -1,13 +1,15 @@
 #pragma once
 // A compact mixer row: symbol, name, two 40-segment level bars above a
 // horizontal fader, the gain text and the mute button. A row never selects
-// its card; only its bars repaint with the meter rate.
+// its card; only the bar segments whose light changes repaint with the
+// meter rate.
 #include <vector>
 
 #include <QWidget>
 
 #include "Ostrel/model/AudioNode.hpp"
 #include "app/mixer/LEDBarModel.hpp"
+#include "app/mixer/LevelStore.hpp"
 
 namespace velorin {
 
@@ -40,11 +42,15 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    static constexpr int kSegments = 40;
+    void levelChanged();
+    QRectF barRect(int side) const;  // left above right
     QRectF gainRect() const;
 
     GraphModel& model_;
     ostrel::AudioNode card_;
     LevelWatch* watch_;
+    LevelStore::Level shown_;  // the level the bars on screen were asked to show
     HorizontalFader* fader_;
     MuteButton* mute_;
     bool active_ = true;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -32,6 +33,24 @@ void LevelWatch::reread() {
     emit changed();
 }
 
+QRect changedBars(const LevelStore::Level& before, const LevelStore::Level& after, bool vertical, int segments,
+                  const QRectF& left, const QRectF& right) {
+    QRect dirty;
+    for (const int side : {0, 1}) {
+        const ledbar::Bar was{side == 0 ? before.left : before.right, side == 0 ? before.holdLeft : before.holdRight,
+                              vertical, segments};
+        const ledbar::Bar is{side == 0 ? after.left : after.right, side == 0 ? after.holdLeft : after.holdRight,
+                             vertical, segments};
+        const QRectF& bar = side == 0 ? left : right;
+        const auto r = ledbar::changedRect(was, is, float(bar.width()), float(bar.height()));
+        if (!r) continue;
+        // A point more along the bar for scales whose pixels straddle a segment's edge.
+        const QRect part = QRectF(bar.x() + r->x, bar.y() + r->y, r->width, r->height).toAlignedRect();
+        dirty |= (vertical ? part.adjusted(0, -1, 0, 1) : part.adjusted(-1, 0, 1, 0)).intersected(bar.toAlignedRect());
+    }
+    return dirty;
+}
+
 void paintLevelStrip(QPainter& painter, const QRectF& rect, const LevelStore::Level& level, bool dark) {
     thread_local std::vector<ledbar::Segment> scratch;
     constexpr double barHeight = 4;
@@ -59,17 +78,25 @@ void LevelStrip::paintEvent(QPaintEvent*) {
 }
 
 VerticalMeter::VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent)
-    : QWidget(parent), watch_(new LevelWatch(store, card, this)), height_(height) {
+    : QWidget(parent), watch_(new LevelWatch(store, card, this)), height_(height), shown_(watch_->level()) {
     // The lowest label sits half a line below the bars' bottom edge.
     setFixedSize(int(std::ceil(kWidth)), int(std::ceil(height + kLabelOverhang)));
     setToolTip(tr("0 = Nennpegel, +10 = Vollaussteuerung. Das rote Feld zeigt Clip, also Signal über 0 dBFS."));
     hideFromAccessibility(this);
-    connect(watch_, &LevelWatch::changed, this, qOverload<>(&QWidget::update));
+    connect(watch_, &LevelWatch::changed, this, &VerticalMeter::levelChanged);
+}
+
+void VerticalMeter::levelChanged() {
+    // Never the scale or "CLIP"; one rectangle keeps the repaint a plain copy.
+    const QRect dirty = changedBars(shown_, watch_->level(), true, kSegments, barRect(0), barRect(1));
+    shown_ = watch_->level();
+    if (!dirty.isEmpty()) update(dirty);
 }
 
 void VerticalMeter::setOpacity(double opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
+    background_ = QImage();  // an owner that dims the meter dims what lies behind it too
     update();
 }
 
@@ -122,22 +149,51 @@ const QImage& VerticalMeter::scalePicture(bool dark, double ratio) const {
 
 void VerticalMeter::setBackdrop(std::function<void(QPainter&, const QRect&)> backdrop) {
     backdrop_ = std::move(backdrop);
+    background_ = QImage();
     setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
     update();
+}
+
+const QImage& VerticalMeter::background(QPainter& painter, bool dark) {
+    const double ratio = painter.device()->devicePixelRatioF();
+    // Copying needs the target's own format; anything else gets the usual one.
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    if (const QPaintDevice* target = painter.paintEngine()->paintDevice();
+        target && target->devType() == QInternal::Image &&
+        static_cast<const QImage*>(target)->format() == QImage::Format_RGB32)
+        format = QImage::Format_RGB32;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!background_.isNull() && backgroundDark_ == dark && background_.devicePixelRatio() == ratio &&
+        background_.format() == format && background_.size() == pixels)
+        return background_;
+    background_ = QImage(pixels, format);
+    background_.setDevicePixelRatio(ratio);
+    backgroundDark_ = dark;
+    QPainter p(&background_);
+    backdrop_(p, rect());
+    return background_;
 }
 
 void VerticalMeter::paintEvent(QPaintEvent* event) {
     ++paints_;
     const bool dark = Theme::isDark();
     QPainter painter(this);
-    if (backdrop_) backdrop_(painter, event->rect());
+    if (backdrop_) {
+        // Opaque, so a plain copy; the painter clips it to the dirty rectangle.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), background(painter, dark));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity_);
     const auto& level = watch_->level();
-    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, true, 30}, dark, scratch_);
-    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, true, 30}, dark, scratch_);
-
-    painter.drawImage(QPointF(0, 0), scalePicture(dark, painter.device()->devicePixelRatioF()));
+    const QRectF dirty(event->rect());
+    mixerpaint::ledBar(painter, barRect(0), {level.left, level.holdLeft, true, kSegments}, dark, scratch_, dirty);
+    mixerpaint::ledBar(painter, barRect(1), {level.right, level.holdRight, true, kSegments}, dark, scratch_, dirty);
+    // The scale and "CLIP" lie beside the bars: a repaint of the bars alone skips them.
+    const QRect bars = barRect(0).united(barRect(1)).toAlignedRect();
+    if (!bars.contains(event->rect()))
+        painter.drawImage(QPointF(0, 0), scalePicture(dark, painter.device()->devicePixelRatioF()));
 }
 
 }  // namespace velorin

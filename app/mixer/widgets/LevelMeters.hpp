@@ -2,7 +2,8 @@
 // The meter views over the level store: the compact two-bar strip of the
 // canvas cards and the tall stereo meter with its dB scale and "CLIP" mark
 // of the card inspector and the mixer strips. Each repaints only when its
-// own card's entry changed, so silent or steady meters cost nothing.
+// own card's entry changed, so silent or steady meters cost nothing; the
+// tall one repaints only the segments whose light changed.
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,12 @@ private:
     ostrel::NodeID card_;
     LevelStore::Level level_;
 };
+
+// What a pair of bars (left in `left`, right in `right`, widget coordinates)
+// must repaint when the level moves from `before` to `after`: one rectangle
+// over the segments whose light changed, empty when none did.
+QRect changedBars(const LevelStore::Level& before, const LevelStore::Level& after, bool vertical, int segments,
+                  const QRectF& left, const QRectF& right);
 
 // Two 24-segment horizontal bars, left above right, 4 points high with 2
 // between them, centred vertically in `rect`. The canvas cards call this
@@ -65,6 +72,7 @@ public:
     static constexpr double kClipWidth = 22;
     static constexpr double kLabelOverhang = 6;
     static constexpr double kWidth = kScaleWidth + 3 * kSpacing + 2 * kBarWidth + kClipWidth;
+    static constexpr int kSegments = 30;
 
     VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent = nullptr);
     void setCard(const ostrel::NodeID& card) { watch_->setCard(card); }
@@ -82,13 +90,20 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void levelChanged();
     const QImage& scalePicture(bool dark, double ratio) const;
+    // The backdrop, drawn once per appearance in the pixel format of
+    // `painter`'s target so that a repaint copies it.
+    const QImage& background(QPainter& painter, bool dark);
     LevelWatch* watch_;
     std::function<void(QPainter&, const QRect&)> backdrop_;
     double height_;
+    LevelStore::Level shown_;  // the level the bars on screen were asked to show
     double opacity_ = 1;
     int paints_ = 0;
     std::vector<ledbar::Segment> scratch_;
+    QImage background_;
+    bool backgroundDark_ = false;
 };
 
 }  // namespace velorin

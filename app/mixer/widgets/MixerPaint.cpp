@@ -119,7 +119,7 @@ const BarPictures& barPictures(const ledbar::Bar& bar, float width, float height
 }  // namespace
 
 void ledBar(QPainter& painter, const QRectF& rect, const ledbar::Bar& bar, bool dark,
-            std::vector<ledbar::Segment>& scratch) {
+            std::vector<ledbar::Segment>& scratch, const QRectF& visible) {
     const float w = float(rect.width());
     const float h = float(rect.height());
     if (w <= 0 || h <= 0) return;
@@ -136,9 +136,10 @@ void ledBar(QPainter& painter, const QRectF& rect, const ledbar::Bar& bar, bool 
         QRectF part = bar.vertical ? QRectF(0, last.y, w, first.y + first.height - last.y)
                                    : QRectF(first.x, 0, last.x + last.width - first.x, h);
         part = part.intersected(QRectF(0, 0, w, h));
-        if (!part.isEmpty()) {
+        const QRectF target = part.translated(rect.topLeft());
+        if (!part.isEmpty() && (visible.isNull() || target.intersects(visible))) {
             const QRectF source(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio);
-            painter.drawImage(part.translated(rect.topLeft()), scratch[i].lit ? pictures.lit : pictures.dark, source);
+            painter.drawImage(target, scratch[i].lit ? pictures.lit : pictures.dark, source);
         }
         i = j;
     }

@@ -25,9 +25,11 @@ void softShadow(QPainter& painter, const QRectF& rect, double radius, const QCol
                 double dx = 0, double dy = 0);
 
 // One LED bar in `rect`: segments + 1 rounded rectangles, lit at full
-// opacity and dark at 0.16. `scratch` is reused between calls.
+// opacity and dark at 0.16. `scratch` is reused between calls. Given a
+// `visible` rectangle (the part being repainted), runs of segments outside
+// it are skipped.
 void ledBar(QPainter& painter, const QRectF& rect, const ledbar::Bar& bar, bool dark,
-            std::vector<ledbar::Segment>& scratch);
+            std::vector<ledbar::Segment>& scratch, const QRectF& visible = QRectF());
 
 // Fonts sized in points as the mixer's texts are laid out (one point one pixel
 // at scale 1).

@@ -115,6 +115,73 @@ TEST(LEDBarModel, NoScaleSegmentsLeavesOneFiniteClipRectangle) {
     }
 }
 
+// What a meter repaints when its level moves: the segments that change,
+// with the gaps beside them, and nothing when the same segments stay lit.
+struct ChangeCase {
+    const char* name;
+    Bar before;
+    Bar after;
+    std::set<int> changed;  // segment indices, the clip segment at `segments`
+};
+
+class LEDBarChange : public ::testing::TestWithParam<ChangeCase> {};
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_P(LEDBarChange, CoversTheChangedSegmentsAndTheirGapsOnly) {
+    const ChangeCase& c = GetParam();
+    const float width = c.after.vertical ? 14.0f : 400.0f;
+    const float height = c.after.vertical ? 232.0f : 5.0f;
+    const auto rect = changedRect(c.before, c.after, width, height);
+    if (c.changed.empty()) {
+        EXPECT_EQ(rect, std::nullopt) << "the same segments lit: nothing to repaint";
+        return;
+    }
+    ASSERT_TRUE(rect.has_value());
+    const float g = gap(c.after.vertical);
+    const float eps = 1e-3f;
+    EXPECT_GE(rect->x, -eps);
+    EXPECT_GE(rect->y, -eps);
+    EXPECT_LE(rect->x + rect->width, width + eps);
+    EXPECT_LE(rect->y + rect->height, height + eps);
+    const int n = scaleSegments(c.after);
+    for (int i = 0; i <= n; ++i) {
+        SCOPED_TRACE(i);
+        Rect s = segmentRect(c.after, i, width, height);
+        if (c.changed.count(i)) {
+            // The segment and the gaps on both sides, as far as the canvas goes.
+            if (c.after.vertical) s = {s.x, std::max(0.0f, s.y - g), s.width, std::min(height, s.y + s.height + g)};
+            else s = {std::max(0.0f, s.x - g), s.y, std::min(width, s.x + s.width + g), s.height};
+            if (c.after.vertical) s.height -= s.y;
+            else s.width -= s.x;
+            EXPECT_LE(rect->x, s.x + eps);
+            EXPECT_LE(rect->y, s.y + eps);
+            EXPECT_GE(rect->x + rect->width, s.x + s.width - eps);
+            EXPECT_GE(rect->y + rect->height, s.y + s.height - eps);
+        } else if (i < *c.changed.begin() - 1 || i > *c.changed.rbegin() + 1) {
+            EXPECT_FALSE(overlaps(*rect, s)) << "a segment away from every change stays as it is";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, LEDBarChange,
+    ::testing::Values(
+        ChangeCase{"levelMovesWithinOneSegment", {-20.5f, -80.0f, true, 30}, {-21.5f, -80.0f, true, 30}, {}},
+        ChangeCase{"silentStaysSilent", {-90.0f, -80.0f, true, 30}, {-70.0f, -65.0f, true, 30}, {}},
+        ChangeCase{"levelRisesOverOneThreshold", {-21.0f, -80.0f, true, 30}, {-19.0f, -80.0f, true, 30}, {20}},
+        ChangeCase{"levelFallsOverSeveral", {-9.0f, -80.0f, true, 30}, {-15.0f, -80.0f, true, 30}, {23, 24, 25}},
+        ChangeCase{"holdJumpsUp", {-80.0f, -30.0f, true, 30}, {-80.0f, -10.0f, true, 30}, {15, 25}},
+        ChangeCase{"clipLightsOnTop", {-1.0f, -1.0f, true, 30}, {0.5f, 0.5f, true, 30}, {30}},
+        ChangeCase{"bottomSegmentOfAHorizontalBar", {-80.0f, -80.0f, false, 40}, {-59.0f, -80.0f, false, 40}, {0}},
+        ChangeCase{"otherSegmentCountRepaintsAll",
+                   {-80.0f, -80.0f, true, 24},
+                   {-80.0f, -80.0f, true, 30},
+                   [] { return range(0, 30); }()}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST(LEDBarModel, ScaleLabelsSitBelowTheClipSlotDownToTheBottom) {
     const float seg = 232.0f / 31.0f;
     EXPECT_NEAR(scaleLabelOffset(10, 232.0f), seg - 6.0f, 1e-4f);

@@ -1,18 +1,26 @@
 // Meter views and the strip's texts: a meter follows only its own card's
-// entry, bars and faders without room draw and map without dividing by
-// zero, and the status line puts names in as they are.
+// entry, repaints only the segments that change yet leaves the picture a
+// full paint gives, bars and faders without room draw and map without
+// dividing by zero, and the status line puts names in as they are.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include "app/mixer/widgets/CardLook.hpp"
+#include "app/mixer/widgets/ChannelRow.hpp"
+#include "app/mixer/widgets/ChannelStrip.hpp"
 #include "app/mixer/widgets/Faders.hpp"
+#include "app/mixer/widgets/LayoutEdits.hpp"
 #include "app/mixer/widgets/LevelMeters.hpp"
 #include "app/mixer/widgets/MixerPaint.hpp"
+#include "app/mixer/widgets/MixerView.hpp"
 #include "tests/app/mixer/widgets/MixerRig.hpp"
 
 using namespace velorin;
@@ -46,6 +54,62 @@ TEST(MeterWatch, NonFinitePeaksNeitherPinTheLevelNorTheHold) {
         EXPECT_EQ(watch.level().holdLeft, ballistics::kFloorDB);
     }
 }
+
+// Each step repaints only what its meters say changed; the window's pixels
+// (the offscreen screen hands out what was painted) must then match a
+// fresh paint of the whole window, for lit, falling, held and clipping bars,
+// on a dimmed card too.
+class MeterRepaint : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MeterRepaint, PiecewiseRepaintsLeaveWhatAFullPaintShows) {
+    const bool compact = GetParam();
+    MixerRig rig;
+    GraphModel& m = rig.makePatch();
+    auto waiting = virtualCard("Spiel", ostrel::NodeDirection::input);
+    waiting.boundAppBundleID = "org.example.Game";  // not running: dimmed
+    m.updateGraph([&](ostrel::AudioGraph& g) { g.addNode(waiting); });
+    if (compact) {
+        m.addMixerLayout();
+        setMixerLayoutCompact(m, m.activeLayout()->id, true);
+    }
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* view = new MixerView(m, &window);
+    column->addWidget(view);
+    window.resize(1000, compact ? 500 : 700);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(compact ? view->rows().size() : view->strips().size(), 5u);
+
+    const LevelStore::Level steps[] = {
+        {-12, -30, -4, -9, 0, 0},   {-11, -29, -4, -9, 0, 0},     {-3, -1, 2, -0.5f, 0, 0},
+        {-20, -8, 2, -0.5f, 0, 0},  {-41, -7.5f, -25, -7, 0, 0},  {-80, -80, -80, -80, 0, 0},
+        {0.5f, -59, 1, -58, 0, 0},  {-59.5f, 0.2f, -59, 3, 0, 0}, {-33, -34, -30, -10, 0, 0}};
+    const ostrel::NodeID cards[] = {rig.patch.mic, rig.patch.music, rig.patch.speakers, rig.patch.phones, waiting.id};
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        SCOPED_TRACE(step);
+        LevelStore::Levels levels;
+        // Each card a step apart, so neighbours differ.
+        for (std::size_t c = 0; c < std::size(cards); ++c) levels[cards[c]] = steps[(step + c) % std::size(steps)];
+        m.levels().setLevels(levels);
+        QApplication::processEvents();
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage full = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), full.size());
+        int differing = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) differing += shown.pixel(x, y) != full.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels a repaint left stale";
+    }
+    int meterPaints = 0;
+    for (auto* strip : view->strips()) meterPaints += strip->meter().paintCount();
+    for (auto* row : view->rows()) meterPaints += row->barPaintCount();
+    EXPECT_GT(meterPaints, 0) << "the levels were shown at all";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MeterRepaint, ::testing::Values(false, true),
+                         [](const auto& form) { return std::string(form.param ? "Rows" : "Strips"); });
 
 TEST(MeterDrawing, BarsWithoutSegmentsOrRoomDrawNothingHarmful) {
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
