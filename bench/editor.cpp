@@ -144,8 +144,10 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "editor-bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the canvases are statics too, and Qt's own globals
+    // are gone by the time exit would destroy it.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // The stress patch, shared by its cases.
