@@ -23,7 +23,9 @@ class LevelReader;
 // the whole region to make it, for each item that asks for it).
 struct PaintExposure {
     bool painting = false;      // the view's paint event runs
-    std::vector<QRectF> all;    // every part, a device pixel wider on every side
+    // Every part, a device pixel wider on every side, in the region's order:
+    // bands from top to bottom (tops and bottoms both ascending).
+    std::vector<QRectF> all;
     // Parts that lie inside a card's opaque body are left out: nothing
     // beneath the cards shows there.
     std::vector<QRectF> rects;  // each a device pixel wider on every side

@@ -1,6 +1,7 @@
 #include "app/editor/CardItem.hpp"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -323,9 +324,15 @@ void LevelStripItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
     // repaints one or two); all of them when drawn elsewhere.
     std::vector<QRectF> near;
     if (exposure_.painting) {
+        // The parts come in bands from top to bottom, as the view's region
+        // holds them: the first whose band reaches the strip is found by
+        // halving, and the walk stops below it.
         const QRectF mine = mapRectToScene(rect);
-        for (const QRectF& part : exposure_.all)
-            if (part.intersects(mine)) near.push_back(mapRectFromScene(part));
+        const auto& all = exposure_.all;
+        auto part = std::lower_bound(all.begin(), all.end(), mine.top(),
+                                     [](const QRectF& r, double top) { return r.bottom() < top; });
+        for (; part != all.end() && part->top() <= mine.bottom(); ++part)
+            if (part->intersects(mine)) near.push_back(mapRectFromScene(*part));
         if (near.empty()) return;
     }
     const auto shown = [&](const QRectF& segment) {
