@@ -25,6 +25,8 @@ QPointF toQt(ostrel::Point p) { return {p.x, p.y}; }
 
 // Room around the curve for the widest stroke and its glow.
 constexpr double paintMargin = 16;
+// Room in the bounds beyond that, so that a small move of an end keeps them.
+constexpr double boundsRoom = 64;
 
 // The level in steps of 1/32: finer changes move the width by less than a
 // twentieth of a point, and each step is a repaint at 30 Hz.
@@ -52,7 +54,12 @@ void CableItem::updateGeometry() {
     const QPointF start = toQt(model_.outputAnchor(cable_.from));
     const QPointF end = toQt(model_.inputAnchor(cable_.to, cable_.port));
     if (!path_.isEmpty() && start == start_ && end == end_) return;
-    prepareGeometryChange();
+    // The old curve and, below, the new one are repainted along their
+    // stretches while the bounds stay: a change of the bounds repaints the
+    // old and the new box whole, for a long cable most of the view and every
+    // cable crossing it, on each step of a drag.
+    const bool shown = !path_.isEmpty() && scene();
+    if (shown) repaintAlongCurve();
     start_ = start;
     end_ = end;
     const auto shape = geometry::CableShape::between({start.x(), start.y()}, {end.x(), end.y()});
@@ -64,7 +71,16 @@ void CableItem::updateGeometry() {
     stroker.setJoinStyle(Qt::MiterJoin);
     stroker.setMiterLimit(10);
     hitPath_ = stroker.createStroke(path_);
-    bounds_ = path_.controlPointRect().adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin);
+    const QRectF needed = path_.controlPointRect().adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin);
+    // Bounds with room to spare, renewed when the curve leaves them or
+    // they have grown far too wide for it.
+    const QRectF roomy = needed.adjusted(-2 * boundsRoom, -2 * boundsRoom, 2 * boundsRoom, 2 * boundsRoom);
+    if (shown && bounds_.contains(needed) && roomy.contains(bounds_)) {
+        repaintAlongCurve();
+        return;
+    }
+    prepareGeometryChange();
+    bounds_ = needed.adjusted(-boundsRoom, -boundsRoom, boundsRoom, boundsRoom);
 }
 
 bool CableItem::isActive() const {
@@ -102,7 +118,7 @@ void CableItem::repaintAlongCurve() {
     if (!canvas) return;
     // One rectangle per few stretches.
     const auto& boxes = pieces_.boxes();
-    constexpr std::size_t perRect = 4;
+    constexpr std::size_t perRect = 2;
     for (std::size_t i = 0; i < boxes.size(); i += perRect) {
         QRectF r = boxes[i];
         for (std::size_t k = i + 1; k < std::min(boxes.size(), i + perRect); ++k) r |= boxes[k];
