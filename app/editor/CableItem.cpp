@@ -101,11 +101,6 @@ double CableItem::levelOf(float leftDB, float rightDB) const {
     return quantizedLevel(cableLevel(live_, false, leftDB, rightDB));
 }
 
-double CableItem::currentLevel() const {
-    const auto [left, right] = levels_.levelDB(cable_.from);
-    return levelOf(left, right);
-}
-
 bool CableItem::takeLevel(float leftDB, float rightDB) {
     const double level = levelOf(leftDB, rightDB);
     if (level == shownLevel_) return false;

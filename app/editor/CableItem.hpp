@@ -44,8 +44,6 @@ public:
 
     // Re-reads the two anchors from the model after a card moved.
     void updateGeometry();
-    // The level fraction the cable shows now.
-    double currentLevel() const;
     // The meter tick: whether the level from `leftDB`/`rightDB` of the
     // source card differs from the one last shown (which it then becomes).
     bool takeLevel(float leftDB, float rightDB);

@@ -52,8 +52,8 @@ CardItem::CardItem(GraphModel& model, const LevelReader& levels, const PaintExpo
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setZValue(canvasz::cards);
     // Painted once into a pixmap at the view's scale: scrolling, moving and
-    // the cables around a card then only copy it, and a meter tick repaints
-    // just the strip inside it.
+    // the cables around a card then only copy it. The level strip is
+    // a child item over it, outside the pixmap, so a meter tick leaves it.
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     strip_ = new LevelStripItem(this, model_, levels_, exposure);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One card on the canvas. It holds only its card's id and reads the card,
-// its selection, activity, pending cable and levels from the model on every
-// paint. Gestures: a click selects; a move of at least 3 points drags the
+// its selection, activity and pending cable from the model on every paint;
+// its level strip, a child item, reads the levels. Gestures: a click selects; a move of at least 3 points drags the
 // card; a drag out of the output port draws a cable; the context menu
 // copies, duplicates or deletes.
 #include <functional>
