@@ -1,11 +1,13 @@
 // The canvas on a 500-card, 800-cable patch, offscreen: building the scene,
 // a full repaint of it, one 30 Hz meter tick with its repaint (all cards'
-// levels moving, and a tenth of them), and one drag step of a card with ten
-// cables. The tick is measured beside the full repaint it must stay well
-// below.
+// levels moving, and a tenth of them; and every cable's level moving), and
+// one drag step of a card with ten cables. The tick is measured beside the
+// full repaint it must stay well below. Beside the stress patch, a patch of
+// the usual size (20 cards, 25 cables) with every level moving each tick.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -70,17 +72,35 @@ Patch makePatch() {
     return p;
 }
 
-// One model and canvas shared by all cases, on the offscreen platform.
-struct Fixture {
-    Fixture() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_SCALE_FACTOR", "1");
-        qputenv("QT_FONT_DPI", "96");
-        static int argc = 1;
-        static char name[] = "editor-bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        patch = makePatch();
+// 20 cards in four rows of five (4 sources, 12 processors, 4 outputs) and
+// 25 cables, each to the next column.
+Patch makeSmallPatch() {
+    Patch p;
+    std::vector<NodeID> cards;
+    for (int i = 0; i < 20; ++i) {
+        const int column = i % 5;
+        const NodeKind kind = (column == 0 || column == 4) ? NodeKind::virtualChannel : NodeKind::processor;
+        const NodeDirection dir =
+            column == 0 ? NodeDirection::input : (column == 4 ? NodeDirection::output : NodeDirection::both);
+        std::optional<ostrel::ProcessorSettings> settings;
+        if (kind == NodeKind::processor) settings = ostrel::ProcessorSettings::defaultCompressor();
+        ostrel::AudioNode n(NodeID(), "Karte " + std::to_string(i), kind, dir, std::nullopt, std::move(settings));
+        p.doc.positions[n.id] = {60.0 + column * 260.0, 60.0 + (i / 5) * 120.0};
+        p.doc.graph.addNode(n);
+        cards.push_back(n.id);
+    }
+    // Along each row, then from a row to the next one column on.
+    for (int i = 0; i < 20; ++i)
+        if (i % 5 != 4) p.doc.graph.connect(cards[i], cards[i + 1], 0, false);
+    for (int i = 0; i < 20 && p.doc.graph.connections.size() < 25; ++i)
+        if (i % 5 < 3) p.doc.graph.connect(cards[i], cards[(i / 5 + 1) % 4 * 5 + i % 5 + 1], 0, false);
+    p.hub = cards[7];
+    return p;
+}
+
+// One model and canvas on a patch, on the offscreen platform.
+struct Canvas {
+    explicit Canvas(Patch p) : patch(std::move(p)) {
         qputenv("VELORIN_DATA_DIR", dir.path().toUtf8());
         QFile file(dir.filePath(QStringLiteral("graph.json")));
         file.open(QIODevice::WriteOnly);
@@ -99,13 +119,17 @@ struct Fixture {
         view->show();
         settle();
     }
-    void settle() {
+    static void settle() {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
+    std::vector<NodeID> cards() const {
+        std::vector<NodeID> out;
+        for (const auto& [id, node] : patch.doc.graph.nodes) out.push_back(id);
+        return out;
+    }
 
-    QTemporaryDir dir;
-    std::unique_ptr<QApplication> app;
     Patch patch;
+    QTemporaryDir dir;
     std::unique_ptr<AppSettings> settings;
     ManualClock clock;
     ManualScheduler scheduler{clock};
@@ -113,13 +137,45 @@ struct Fixture {
     std::unique_ptr<CanvasGraphicsView> view;
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+QApplication& application() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qputenv("QT_FONT_DPI", "96");
+    static int argc = 1;
+    static char name[] = "editor-bench";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: the canvases are statics too, and Qt's own globals
+    // are gone by the time exit would destroy it.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// The stress patch, shared by its cases.
+Canvas& fixture() {
+    application();
+    static Canvas canvas(makePatch());
+    return canvas;
+}
+
+Canvas& smallFixture() {
+    application();
+    static Canvas canvas(makeSmallPatch());
+    return canvas;
+}
+
+// Shown levels set straight into the table (no ballistics), so every card
+// shows a new level each tick.
+void setShownLevels(LevelStore& store, const std::vector<NodeID>& cards, const std::function<float(std::size_t)>& db) {
+    LevelStore::Levels table;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const float d = db(i);
+        table[cards[i]] = {d, d - 1, d, d - 1, 0, 0};
+    }
+    store.setLevels(std::move(table));
 }
 
 void BM_SceneBuild(benchmark::State& state) {
-    Fixture& f = fixture();
+    Canvas& f = fixture();
     for (auto _ : state) {
         CanvasScene scene(*f.model, {});
         benchmark::DoNotOptimize(scene.cardCount());
@@ -131,7 +187,7 @@ BENCHMARK(BM_SceneBuild)->Unit(benchmark::kMillisecond);
 
 // Every card and cable painted once: the whole scene at zoom 0.3.
 void BM_FullRepaint(benchmark::State& state) {
-    Fixture& f = fixture();
+    Canvas& f = fixture();
     const QRectF all = f.view->sceneRect();
     QImage image((all.size() * 0.3).toSize(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -144,7 +200,7 @@ BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 // The visible canvas at zoom 0.3 repainted whole, as after a zoom or scroll.
 void BM_ViewportRepaint(benchmark::State& state) {
-    Fixture& f = fixture();
+    Canvas& f = fixture();
     f.model->setZoom(0.3);
     f.settle();
     for (auto _ : state) f.view->viewport()->repaint();
@@ -156,7 +212,7 @@ BENCHMARK(BM_ViewportRepaint)->Unit(benchmark::kMillisecond);
 // the usual view with a few dozen cards on screen; 30: the whole patch on
 // screen, the worst case); range(1): one card in how many moves.
 void BM_MeterTick(benchmark::State& state) {
-    Fixture& f = fixture();
+    Canvas& f = fixture();
     f.model->setZoom(static_cast<double>(state.range(0)) / 100);
     f.view->centerOn(f.view->sceneRect().center());
     f.settle();
@@ -166,23 +222,73 @@ void BM_MeterTick(benchmark::State& state) {
     const auto every = static_cast<std::size_t>(state.range(1));
     LevelStore::Peaks peaks;
     int tick = 0;
-    for (auto _ : state) {
+    const auto step = [&] {
         peaks.clear();
         const float level = (tick++ % 2) ? 0.5f : 0.05f;
         for (std::size_t i = 0; i < cards.size(); i += every) peaks[cards[i]] = {level, level * 0.8f};
         store.update(peaks, 1.0f / 30);
         QApplication::processEvents();
-    }
+    };
+    // The first two ticks raise the levels from the floor and move every
+    // cable (BM_MeterTickAllCables measures such ticks); then the displayed
+    // levels swing by under a dB, which moves strip segments but no
+    // cable's width.
+    step();
+    step();
+    for (auto _ : state) step();
     state.counters["budget_ms"] = 1000.0 / 30;
     store.clear();
     f.settle();
 }
 BENCHMARK(BM_MeterTick)->Args({100, 1})->Args({100, 10})->Args({30, 1})->Args({30, 10})->Unit(benchmark::kMillisecond);
 
+// A tick in which every card's shown level moves by 14 dB: every strip and
+// every cable repaints. range(0): the zoom in percent.
+void BM_MeterTickAllCables(benchmark::State& state) {
+    Canvas& f = fixture();
+    f.model->setZoom(static_cast<double>(state.range(0)) / 100);
+    f.view->centerOn(f.view->sceneRect().center());
+    f.settle();
+    auto& store = f.model->levels();
+    const auto cards = f.cards();
+    int tick = 0;
+    for (auto _ : state) {
+        const float db = (tick++ % 2) ? -6.0f : -20.0f;
+        setShownLevels(store, cards, [&](std::size_t) { return db; });
+        QApplication::processEvents();
+    }
+    state.counters["budget_ms"] = 1000.0 / 30;
+    store.clear();
+    f.settle();
+}
+BENCHMARK(BM_MeterTickAllCables)->Arg(100)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The usual patch (20 cards, 25 cables, all on screen at zoom 1) with
+// every card's level moving each tick, as with music on every source.
+void BM_SmallPatchMeterTick(benchmark::State& state) {
+    Canvas& f = smallFixture();
+    f.model->setZoom(1);
+    f.settle();
+    auto& store = f.model->levels();
+    const auto cards = f.cards();
+    std::mt19937 rng(20);
+    std::uniform_real_distribution<float> level(-30.0f, -3.0f);
+    for (auto _ : state) {
+        setShownLevels(store, cards, [&](std::size_t) { return level(rng); });
+        QApplication::processEvents();
+    }
+    state.counters["budget_ms"] = 1000.0 / 30;
+    state.counters["cards"] = static_cast<double>(cards.size());
+    state.counters["cables"] = static_cast<double>(f.patch.doc.graph.connections.size());
+    store.clear();
+    f.settle();
+}
+BENCHMARK(BM_SmallPatchMeterTick)->Unit(benchmark::kMicrosecond);
+
 // A tick in which no shown level moved (levels held at the floor while the
 // engine runs silent): the bookkeeping alone.
 void BM_MeterTickUnchanged(benchmark::State& state) {
-    Fixture& f = fixture();
+    Canvas& f = fixture();
     f.model->setZoom(1);
     f.settle();
     auto& store = f.model->levels();
@@ -197,7 +303,7 @@ BENCHMARK(BM_MeterTickUnchanged)->Unit(benchmark::kMicrosecond);
 // One step of dragging the card with ten cables: the model moves it, the
 // scene moves the card and its cables, the view repaints (zoom 1).
 void BM_DragStep(benchmark::State& state) {
-    Fixture& f = fixture();
+    Canvas& f = fixture();
     f.model->setZoom(1);
     const auto start = f.model->positions().at(f.patch.hub);
     f.view->centerOn(start.x, start.y);
@@ -213,7 +319,7 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
 // The same step without its repaint: the model and the scene's bookkeeping.
 void BM_DragStepWithoutPaint(benchmark::State& state) {
-    Fixture& f = fixture();
+    Canvas& f = fixture();
     f.model->setZoom(1);
     const auto start = f.model->positions().at(f.patch.hub);
     int step = 0;

@@ -1,10 +1,13 @@
 #include "app/editor/CableItem.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QStyleOptionGraphicsItem>
 
 #include "app/editor/AccentColor.hpp"
 #include "app/editor/CanvasItemKinds.hpp"
@@ -22,6 +25,8 @@ QPointF toQt(ostrel::Point p) { return {p.x, p.y}; }
 
 // Room around the curve for the widest stroke and its glow.
 constexpr double paintMargin = 16;
+// Room in the bounds beyond that, so that a small move of an end keeps them.
+constexpr double boundsRoom = 64;
 
 // The level in steps of 1/32: finer changes move the width by less than a
 // twentieth of a point, and each step is a repaint at 30 Hz.
@@ -36,28 +41,46 @@ QPainterPath cablePath(QPointF start, QPointF end) {
     return path;
 }
 
-CableItem::CableItem(GraphModel& model, const LevelReader& levels, const ostrel::Connection& cable)
-    : model_(model), levels_(levels), cable_(cable), drawKey_(cableDrawKey(cable)) {
+CableItem::CableItem(GraphModel& model, const LevelReader& levels, const PaintExposure& exposure,
+                     const ostrel::Connection& cable)
+    : model_(model), levels_(levels), exposure_(exposure), cable_(cable), drawKey_(cableDrawKey(cable)) {
     setZValue(canvasz::cables);
     setAcceptedMouseButtons(Qt::LeftButton);
     updateGeometry();
+    refresh();
 }
 
 void CableItem::updateGeometry() {
     const QPointF start = toQt(model_.outputAnchor(cable_.from));
     const QPointF end = toQt(model_.inputAnchor(cable_.to, cable_.port));
     if (!path_.isEmpty() && start == start_ && end == end_) return;
-    prepareGeometryChange();
+    // The old curve and, below, the new one are repainted along their
+    // stretches while the bounds stay: a change of the bounds repaints the
+    // old and the new box whole, for a long cable most of the view and every
+    // cable crossing it, on each step of a drag.
+    const bool shown = !path_.isEmpty() && scene();
+    if (shown) repaintAlongCurve();
     start_ = start;
     end_ = end;
-    path_ = cablePath(start, end);
+    const auto shape = geometry::CableShape::between({start.x(), start.y()}, {end.x(), end.y()});
+    pieces_ = CurvePieces(Cubic{start, toQt(shape.control1), toQt(shape.control2), end});
+    path_ = pieces_.curve().path();
     QPainterPathStroker stroker;
     stroker.setWidth(cableHitWidth);
     stroker.setCapStyle(Qt::FlatCap);
     stroker.setJoinStyle(Qt::MiterJoin);
     stroker.setMiterLimit(10);
     hitPath_ = stroker.createStroke(path_);
-    bounds_ = path_.controlPointRect().adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin);
+    const QRectF needed = path_.controlPointRect().adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin);
+    // Bounds with room to spare, renewed when the curve leaves them or
+    // they have grown far too wide for it.
+    const QRectF roomy = needed.adjusted(-2 * boundsRoom, -2 * boundsRoom, 2 * boundsRoom, 2 * boundsRoom);
+    if (shown && bounds_.contains(needed) && roomy.contains(bounds_)) {
+        repaintAlongCurve();
+        return;
+    }
+    prepareGeometryChange();
+    bounds_ = needed.adjusted(-boundsRoom, -boundsRoom, boundsRoom, boundsRoom);
 }
 
 bool CableItem::isActive() const {
@@ -67,18 +90,51 @@ bool CableItem::isActive() const {
     return graph.isActive(cable_.from, running) && graph.isActive(cable_.to, running);
 }
 
-double CableItem::currentLevel() const {
+void CableItem::refresh() {
     const auto& connections = model_.graph().connections;
     const auto it = connections.find(cable_);
-    const bool muted = it != connections.end() && it->muted;
-    const auto [left, right] = levels_.levelDB(cable_.from);
-    return quantizedLevel(cableLevel(isActive(), muted, left, right));
+    live_ = isActive() && !(it != connections.end() && it->muted);
+    update();
+}
+
+double CableItem::levelOf(float leftDB, float rightDB) const {
+    return quantizedLevel(cableLevel(live_, false, leftDB, rightDB));
+}
+
+bool CableItem::takeLevel(float leftDB, float rightDB) {
+    const double level = levelOf(leftDB, rightDB);
+    if (level == shownLevel_) return false;
+    shownLevel_ = level;
+    return true;
+}
+
+void CableItem::repaintAlongCurve() {
+    QGraphicsScene* canvas = scene();
+    if (!canvas) return;
+    // One rectangle per few stretches.
+    const auto& boxes = pieces_.boxes();
+    constexpr std::size_t perRect = 2;
+    for (std::size_t i = 0; i < boxes.size(); i += perRect) {
+        QRectF r = boxes[i];
+        for (std::size_t k = i + 1; k < std::min(boxes.size(), i + perRect); ++k) r |= boxes[k];
+        canvas->update(r.adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin));
+    }
 }
 
 void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const auto& graph = model_.graph();
     const auto it = graph.connections.find(cable_);
     if (it == graph.connections.end()) return;
+    // Only the stretches near the parts of the view being repainted (all
+    // of it when drawn elsewhere, as into an image); the margin holds
+    // the widest stroke with its glow and a device pixel of antialiasing.
+    const QTransform& device = painter->worldTransform();
+    const double scale = std::sqrt(std::abs(device.determinant()));
+    const double margin = paintMargin + (scale > 0 ? 2 / scale : 0);
+    const std::vector<CurveRange> ranges =
+        !exposure_.painting ? pieces_.rangesNear({bounds_}, margin)
+                                : pieces_.rangesNear(exposure_.rects, margin);
+    if (ranges.empty()) return;
     const bool dark = Theme::isDark();
     CableState state;
     state.active = isActive();
@@ -87,7 +143,6 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     state.muted = it->muted;
     const auto [left, right] = levels_.levelDB(cable_.from);
     state.level = quantizedLevel(cableLevel(state.active, state.muted, left, right));
-    paintedLevel_ = state.level;
 
     const auto accentOf = [&](const ostrel::NodeID& id) -> std::optional<QColor> {
         const auto n = graph.nodes.find(id);
@@ -96,6 +151,21 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     };
     const CableColors colors = cableColors(it->colorIndex, accentOf(cable_.from), accentOf(cable_.to), dark);
     const CableStyle style = cableStyle(state);
+    const bool whole = ranges.size() == 1 && ranges.front() == CurveRange{0, 1};
+    QPainterPath stroked;
+    double dashStart = 0;
+    if (whole) {
+        stroked = path_;
+    } else if (!style.dash.isEmpty()) {
+        // One stretch from the first range to the last, its dash phase
+        // carried on from the curve's start.
+        stroked = pieces_.curve().part(ranges.front().t0, ranges.back().t1).path();
+        if (ranges.front().t0 > 0) dashStart = pieces_.curve().part(0, ranges.front().t0).path().length();
+    } else {
+        // One path of several pieces is filled as one, as the whole curve
+        // is where it crosses itself.
+        for (const CurveRange& r : ranges) stroked.addPath(pieces_.curve().part(r.t0, r.t1).path());
+    }
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -109,7 +179,7 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         QPen pen(c, style.width + style.glowRadius);
         pen.setCapStyle(Qt::RoundCap);
         painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->strokePath(path_, pen);
+        painter->strokePath(stroked, pen);
         painter->setRenderHint(QPainter::Antialiasing, true);
     }
     QBrush brush;
@@ -119,7 +189,9 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         brush = QBrush(cableGradient(start_, end_, colors));
         painter->setOpacity(style.opacity);
     }
-    painter->strokePath(path_, cablePen(style, brush));
+    QPen pen = cablePen(style, brush);
+    if (dashStart > 0) pen.setDashOffset(dashStart / style.width);
+    painter->strokePath(stroked, pen);
     painter->restore();
 }
 

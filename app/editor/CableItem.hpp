@@ -3,19 +3,40 @@
 // A cable item holds only the cable's identity; its look (ends, colours,
 // level, selection, splice target, activity) is read from the model on every
 // paint. A click within 8 points of the curve selects the cable.
+#include <vector>
+
 #include <QGraphicsItem>
 #include <QPainterPath>
 
 #include "Ostrel/model/Connection.hpp"
+#include "app/editor/logic/CurvePieces.hpp"
 
 namespace velorin {
 
 class GraphModel;
 class LevelReader;
 
+// The parts of the view being repainted, in scene coordinates, while the
+// view's paint event runs (empty otherwise). Cables stroke only the
+// stretches near them: the items' exposed rectangle is the bounding box of
+// all parts, which for many small parts spans most of the view (and Qt maps
+// the whole region to make it, for each item that asks for it).
+struct PaintExposure {
+    bool painting = false;      // the view's paint event runs
+    // Every part, a device pixel wider on every side, in the region's order:
+    // bands from top to bottom (tops and bottoms both ascending).
+    std::vector<QRectF> all;
+    // Parts that lie inside a card's opaque body are left out: nothing
+    // beneath the cards shows there.
+    std::vector<QRectF> rects;  // each a device pixel wider on every side
+    std::vector<QRectF> parts;  // exact, not overlapping
+    std::vector<QRect> pixels;  // the parts in view pixels
+};
+
 class CableItem final : public QGraphicsItem {
 public:
-    CableItem(GraphModel& model, const LevelReader& levels, const ostrel::Connection& cable);
+    CableItem(GraphModel& model, const LevelReader& levels, const PaintExposure& exposure,
+              const ostrel::Connection& cable);
 
     const ostrel::Connection& cable() const { return cable_; }
     // The key the item was made under; a cable with another key gets a new item.
@@ -23,10 +44,17 @@ public:
 
     // Re-reads the two anchors from the model after a card moved.
     void updateGeometry();
-    // The level fraction the cable shows now, and whether it differs from
-    // the one painted last (the meter tick repaints only then).
-    double currentLevel() const;
-    bool levelChangedSincePaint() const { return currentLevel() != paintedLevel_; }
+    // The meter tick: whether the level from `leftDB`/`rightDB` of the
+    // source card differs from the one last shown (which it then becomes).
+    bool takeLevel(float leftDB, float rightDB);
+    // Repaints the cable along its curve: an update of the item would take
+    // its whole bounding box, which for a long diagonal cable is most of
+    // the view and every cable crossing it.
+    void repaintAlongCurve();
+    // Whether both ends are active and the cable is not muted, as the level
+    // shown reads it; re-read by refresh() on a change of the graph or the
+    // running programs.
+    void refresh();
 
     QRectF boundingRect() const override { return bounds_; }
     QPainterPath shape() const override { return hitPath_; }
@@ -37,9 +65,11 @@ protected:
 
 private:
     bool isActive() const;
+    double levelOf(float leftDB, float rightDB) const;
 
     GraphModel& model_;
     const LevelReader& levels_;
+    const PaintExposure& exposure_;
     ostrel::Connection cable_;
     std::size_t drawKey_;
     QPointF start_;
@@ -47,7 +77,9 @@ private:
     QPainterPath path_;
     QPainterPath hitPath_;
     QRectF bounds_;
-    mutable double paintedLevel_ = -1;
+    CurvePieces pieces_;
+    bool live_ = true;  // active and not muted
+    double shownLevel_ = -1;
 };
 
 class PendingCableItem final : public QGraphicsItem {

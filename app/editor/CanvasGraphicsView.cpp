@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -138,16 +139,71 @@ void CanvasGraphicsView::shiftRequested() {
     });
 }
 
+void CanvasGraphicsView::paintEvent(QPaintEvent* event) {
+    // The repainted parts in canvas points, for the items that draw only
+    // what lies near them (widened by a pixel for rounding) and for the
+    // background.
+    PaintExposure& exposure = scene_->paintExposure();
+    exposure.painting = true;
+    exposure.rects.clear();
+    exposure.parts.clear();
+    exposure.pixels.clear();
+    exposure.all.clear();
+    const QTransform toCanvas = viewportTransform().inverted();
+    for (const QRect& r : event->region()) {
+        const QRectF part = toCanvas.mapRect(QRectF(r));
+        exposure.all.push_back(toCanvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))));
+        // Half a pixel of room for the flattened corners of the card.
+        if (scene_->coveredByCard(toCanvas.mapRect(QRectF(r).adjusted(-0.5, -0.5, 0.5, 0.5)))) continue;
+        exposure.pixels.push_back(r);
+        exposure.parts.push_back(part);
+        exposure.rects.push_back(toCanvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))));
+    }
+    QGraphicsView::paintEvent(event);
+    exposure.painting = false;
+    exposure.all.clear();
+    exposure.rects.clear();
+    exposure.parts.clear();
+    exposure.pixels.clear();
+}
+
 void CanvasGraphicsView::drawBackground(QPainter* painter, const QRectF& rect) {
     const bool dark = Theme::isDark();
-    painter->fillRect(rect, Theme::color(ThemeColor::canvas, dark));
+    const QColor canvas = Theme::color(ThemeColor::canvas, dark);
+    // `rect` bounds all repainted parts; when they are a few small parts
+    // far apart (a meter tick's strips) each is filled alone.
+    const PaintExposure& exposure = scene_->paintExposure();
+    const auto& parts = exposure.parts;
+    double area = 0;
+    for (const QRectF& part : parts) area += part.width() * part.height();
+    const bool byPart = exposure.painting && area * 4 < rect.width() * rect.height();
+    if (byPart) {
+        for (const QRectF& part : parts) painter->fillRect(part & rect, canvas);
+    } else {
+        painter->fillRect(rect, canvas);
+    }
     if (!model_.snapToGrid()) return;
     const QRectF content = sceneRect();
     QColor dot = Theme::primary(dark);
     dot.setAlphaF(gridDotOpacity);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->fillPath(gridDots(rect, content.width(), content.height(), appliedZoom_), dot);
+    if (byPart) {
+        // A dot across two parts is drawn in each, clipped to its pixels,
+        // so none is drawn twice.
+        const auto& pixels = scene_->paintExposure().pixels;
+        const QTransform world = painter->worldTransform();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            painter->save();
+            painter->setWorldTransform(QTransform());
+            painter->setClipRect(pixels[i], Qt::IntersectClip);
+            painter->setWorldTransform(world);
+            painter->fillPath(gridDots(parts[i] & rect, content.width(), content.height(), appliedZoom_), dot);
+            painter->restore();
+        }
+    } else {
+        painter->fillPath(gridDots(rect, content.width(), content.height(), appliedZoom_), dot);
+    }
     painter->restore();
 }
 

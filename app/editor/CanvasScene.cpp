@@ -1,6 +1,7 @@
 #include "app/editor/CanvasScene.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QGraphicsView>
 
@@ -9,6 +10,7 @@
 #include "app/editor/CardItem.hpp"
 #include "app/editor/SectionItem.hpp"
 #include "app/editor/logic/CableStyle.hpp"
+#include "app/editor/logic/CardLayout.hpp"
 #include "app/model/GraphModel.hpp"
 
 namespace velorin {
@@ -72,17 +74,18 @@ void CanvasScene::syncGraph() {
 
     for (auto it = cards_.begin(); it != cards_.end();) {
         if (graph.nodes.count(it->first)) {
-            it->second->update();
+            it->second->refresh();
             ++it;
             continue;
         }
         placed_.erase(it->first);
         delete it->second;
         it = cards_.erase(it);
+        cardGridStale_ = true;
     }
     for (const auto& [id, node] : graph.nodes) {
         if (cards_.count(id)) continue;
-        auto* item = new CardItem(model_, levels_, id, onCardSelect_);
+        auto* item = new CardItem(model_, levels_, exposure_, id, onCardSelect_);
         cards_.emplace(id, item);
         addItem(item);
     }
@@ -108,7 +111,7 @@ void CanvasScene::syncGraph() {
     for (auto it = cables_.begin(); it != cables_.end();) {
         const auto found = graph.connections.find(it->first);
         if (found != graph.connections.end() && cableDrawKey(*found) == it->second->drawKey()) {
-            it->second->update();
+            it->second->refresh();
             ++it;
             continue;
         }
@@ -119,7 +122,7 @@ void CanvasScene::syncGraph() {
     for (const ostrel::Connection& cable : graph.connections) {
         auto [it, added] = cables_.try_emplace(cable, nullptr);
         if (added) {
-            it->second = new CableItem(model_, levels_, cable);
+            it->second = new CableItem(model_, levels_, exposure_, cable);
             addItem(it->second);
         } else {
             // A port anchor can move with the target card's kind.
@@ -129,10 +132,70 @@ void CanvasScene::syncGraph() {
         cablesAt_.emplace(cable.to, it->second);
     }
 
+    rebuildLevelRows();
     syncPositions();
     syncFrames();
     restackCards();
     pending_->refresh();
+}
+
+void CanvasScene::rebuildLevelRows() {
+    levelRows_.clear();
+    levelRows_.reserve(cards_.size());
+    for (auto& [id, item] : cards_) levelRows_.push_back({id, item, {}});
+    for (auto& [cable, item] : cables_) {
+        const auto row = std::lower_bound(levelRows_.begin(), levelRows_.end(), cable.from,
+                                          [](const LevelRow& r, const ostrel::NodeID& id) { return r.id < id; });
+        if (row != levelRows_.end() && row->id == cable.from) row->outgoing.push_back(item);
+    }
+}
+
+namespace {
+
+constexpr double gridCell = 256;
+
+std::int64_t cellKey(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
+
+}  // namespace
+
+void CanvasScene::rebuildCardGrid() const {
+    cardGrid_.clear();
+    for (const auto& [id, item] : cards_) {
+        const QRectF body = item->mapRectToScene(QRectF(0, 0, CardMetrics::width, CardMetrics::height));
+        const auto x0 = static_cast<std::int64_t>(std::floor(body.left() / gridCell));
+        const auto x1 = static_cast<std::int64_t>(std::floor(body.right() / gridCell));
+        const auto y0 = static_cast<std::int64_t>(std::floor(body.top() / gridCell));
+        const auto y1 = static_cast<std::int64_t>(std::floor(body.bottom() / gridCell));
+        for (auto x = x0; x <= x1; ++x)
+            for (auto y = y0; y <= y1; ++y) cardGrid_[cellKey(x, y)].push_back(item);
+    }
+    cardGridStale_ = false;
+}
+
+bool CanvasScene::coveredByCard(const QRectF& rect) const {
+    if (cardGridStale_) rebuildCardGrid();
+    const auto cell = cardGrid_.find(cellKey(static_cast<std::int64_t>(std::floor(rect.left() / gridCell)),
+                                             static_cast<std::int64_t>(std::floor(rect.top() / gridCell))));
+    if (cell == cardGrid_.end()) return false;
+    // The body is a rounded rectangle, convex: a rectangle lies inside it
+    // when its four corners do.
+    constexpr double w = CardMetrics::width, h = CardMetrics::height, r = CardMetrics::cornerRadius;
+    const auto inBody = [](QPointF p) {
+        if (p.x() < 0 || p.x() > w || p.y() < 0 || p.y() > h) return false;
+        const double dx = std::max({r - p.x(), 0.0, p.x() - (w - r)});
+        const double dy = std::max({r - p.y(), 0.0, p.y() - (h - r)});
+        return dx * dx + dy * dy <= r * r;
+    };
+    const auto& graph = model_.graph();
+    for (const CardItem* card : cell->second) {
+        const QRectF local = rect.translated(-card->pos());
+        if (!inBody(local.topLeft()) || !inBody(local.topRight()) || !inBody(local.bottomLeft()) ||
+            !inBody(local.bottomRight()))
+            continue;
+        // An inactive card is painted at half opacity.
+        if (graph.isActive(card->id(), model_.runningApps().bundleIDs())) return true;
+    }
+    return false;
 }
 
 void CanvasScene::syncPositions() {
@@ -146,6 +209,7 @@ void CanvasScene::syncPositions() {
         placed->second = p;
         item->setPos(p);
         moved.push_back(&id);
+        cardGridStale_ = true;
     }
     for (const ostrel::NodeID* id : moved) {
         const auto [first, last] = cablesAt_.equal_range(*id);
@@ -198,29 +262,45 @@ void CanvasScene::pendingChanged() {
 }
 
 void CanvasScene::refreshAll() {
-    for (auto& [id, item] : cards_) item->update();
+    for (auto& [id, item] : cards_) item->refresh();
     for (auto& [id, item] : sections_) item->update();
-    for (auto& [id, item] : cables_) item->update();
+    for (auto& [id, item] : cables_) item->refresh();
     pending_->update();
 }
 
 int CanvasScene::refreshLevels() {
-    std::vector<CardItem*> strips;
-    std::vector<CableItem*> cables;
-    for (auto& [id, item] : cards_)
-        if (item->levelsChangedSincePaint()) strips.push_back(item);
-    for (auto& [cable, item] : cables_)
-        if (item->levelChangedSincePaint()) cables.push_back(item);
-    const int repainted = static_cast<int>(strips.size() + cables.size());
-    if (repainted > manyLevelChanges) {
-        // Hundreds of small dirty rectangles make a region whose clipping
-        // costs far more than painting the view once.
-        for (QGraphicsView* view : views()) view->viewport()->update();
-        return repainted;
+    // The rows and the level table are both in card id order: one walk
+    // over both, no look-up per card or cable.
+    const auto& table = levels_.table();
+    auto entry = table.begin();
+    int repainted = 0;
+    std::vector<CableItem*>& cables = changedCables_;
+    cables.clear();
+    for (LevelRow& row : levelRows_) {
+        while (entry != table.end() && entry->first < row.id) ++entry;
+        float left = LevelReader::floorDB, right = LevelReader::floorDB;
+        if (entry != table.end() && entry->first == row.id) {
+            left = entry->second.left;
+            right = entry->second.right;
+        }
+        if (const QRectF strip = row.card->levelStrip().takeLevels(left, right); !strip.isEmpty()) {
+            // Straight to the views, pixel-exact: an item update would grow
+            // it by two pixels on every side, past the card's opaque body,
+            // and repaint the cables beneath.
+            const QRectF rect = row.card->levelStrip().mapRectToScene(strip);
+            for (QGraphicsView* view : views())
+                view->viewport()->update(view->viewportTransform().mapRect(rect).toAlignedRect());
+            ++repainted;
+        }
+        for (CableItem* cable : row.outgoing)
+            if (cable->takeLevel(left, right)) cables.push_back(cable);
     }
-    for (CardItem* item : strips) item->update(item->levelStripRect());
-    for (CableItem* item : cables) item->update();
-    return repainted;
+    if (cables.size() > manyCableChanges) {
+        for (QGraphicsView* view : views()) view->viewport()->update();
+    } else {
+        for (CableItem* cable : cables) cable->repaintAlongCurve();
+    }
+    return repainted + static_cast<int>(cables.size());
 }
 
 }  // namespace velorin

@@ -5,18 +5,20 @@
 // moves and repaints them. A meter tick repaints just the level strips and
 // cables whose shown level changed.
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QGraphicsScene>
 
 #include "Ostrel/model/Connection.hpp"
+#include "app/editor/CableItem.hpp"
 #include "app/editor/LevelReader.hpp"
 
 namespace velorin {
 
-class CableItem;
 class CardItem;
 class GraphModel;
 class PendingCableItem;
@@ -38,14 +40,23 @@ public:
     std::size_t cardCount() const { return cards_.size(); }
     std::size_t cableCount() const { return cables_.size(); }
 
-    // More level changes than this in one tick repaint the view once.
-    static constexpr int manyLevelChanges = 48;
-
     // Repaints everything (appearance change).
     void refreshAll();
-    // The meter tick: repaints the level strips and cables whose level changed.
-    // Returns how many items it asked to repaint.
+    // More cables than this whose level changed in one tick repaint the
+    // view once: their rectangles together cover most of it, and a region
+    // of thousands of rectangles costs more to build and clip to.
+    static constexpr std::size_t manyCableChanges = 40;
+
+    // The meter tick: repaints the level strip segments and cables whose
+    // shown level changed. Returns how many items it asked to repaint.
     int refreshLevels();
+
+    // The parts of the view being repainted, set by the view around its
+    // paint event.
+    PaintExposure& paintExposure() { return exposure_; }
+    // Whether `rect` (canvas points) lies inside the opaque body of a card,
+    // which hides every section and cable there.
+    bool coveredByCard(const QRectF& rect) const;
 
 private:
     void syncGraph();
@@ -57,8 +68,24 @@ private:
     void repaintCable(const std::optional<ostrel::Connection>& cable);
     void pendingChanged();
 
+    // A card and the cables leaving it, in card id order as the level table
+    // is, so a tick walks both side by side.
+    struct LevelRow {
+        ostrel::NodeID id;
+        CardItem* card;
+        std::vector<CableItem*> outgoing;
+    };
+    void rebuildLevelRows();
+    void rebuildCardGrid() const;
+
     GraphModel& model_;
     LevelReader levels_;
+    PaintExposure exposure_;
+    std::vector<LevelRow> levelRows_;
+    std::vector<CableItem*> changedCables_;  // kept to spare an allocation per tick
+    // The cards by cells of the canvas, rebuilt on demand after a move.
+    mutable std::unordered_map<std::int64_t, std::vector<CardItem*>> cardGrid_;
+    mutable bool cardGridStale_ = true;
     std::function<void()> onCardSelect_;
     std::map<ostrel::NodeID, CardItem*> cards_;
     std::map<ostrel::SectionID, SectionItem*> sections_;

@@ -1,6 +1,7 @@
 #include "app/editor/CardItem.hpp"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -14,6 +15,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include "app/editor/AccentColor.hpp"
+#include "app/editor/CableItem.hpp"
 #include "app/editor/CanvasItemKinds.hpp"
 #include "app/editor/LevelReader.hpp"
 #include "app/editor/ProgramNames.hpp"
@@ -43,16 +45,22 @@ QString cardMenuText(const char* source) { return QCoreApplication::translate("N
 
 }  // namespace
 
-CardItem::CardItem(GraphModel& model, const LevelReader& levels, ostrel::NodeID id, std::function<void()> onSelect)
+CardItem::CardItem(GraphModel& model, const LevelReader& levels, const PaintExposure& exposure, ostrel::NodeID id,
+                   std::function<void()> onSelect)
     : model_(model), levels_(levels), id_(id), onSelect_(std::move(onSelect)) {
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setZValue(canvasz::cards);
     // Painted once into a pixmap at the view's scale: scrolling, moving and
-    // the cables around a card then only copy it, and a meter tick repaints
-    // just the strip inside it.
+    // the cables around a card then only copy it. The level strip is
+    // a child item over it, outside the pixmap, so a meter tick leaves it.
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    strip_ = new LevelStripItem(this, model_, levels_, exposure);
+}
+
+void CardItem::refresh() {
+    update();
+    strip_->update();
 }
 
 const ostrel::AudioNode* CardItem::node() const {
@@ -88,33 +96,10 @@ bool CardItem::onOutputPort(QPointF local) const {
     return QLineF(local, *layout.outputCentre).length() <= CardMetrics::outputHitDiameter / 2;
 }
 
-QRectF CardItem::levelStripRect() const {
-    const auto* n = node();
-    if (!n) return {};
-    const QRectF content = cardLayout(*n).content;
-    return QRectF(content.left(), content.bottom() - 10, content.width(), 10);
-}
-
-bool CardItem::levelsChangedSincePaint() const { return levels_.levelDB(id_) != paintedLevels_; }
-
-void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const auto* n = node();
     if (!n) return;
     const bool dark = Theme::isDark();
-    const QRectF strip = levelStripRect();
-    if (option && strip.contains(option->exposedRect)) {
-        // A meter tick: only the strip changed.
-        const bool active = model_.graph().isActive(id_, model_.runningApps().bundleIDs());
-        painter->save();
-        painter->setOpacity(active ? 1.0 : 0.5);
-        QLinearGradient body(0, 0, 0, CardMetrics::height);
-        body.setColorAt(0, Theme::color(ThemeColor::cardTop, dark));
-        body.setColorAt(1, Theme::color(ThemeColor::surface, dark));
-        painter->fillRect(option->exposedRect, body);
-        paintLevelStrip(painter, strip, dark);
-        painter->restore();
-        return;
-    }
     const auto& graph = model_.graph();
     const bool selected = model_.selection() == id_;
     const bool active = graph.isActive(id_, model_.runningApps().bundleIDs());
@@ -206,7 +191,7 @@ void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
     painter->drawText(subRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       QFontMetricsF(subFont).elidedText(cardSubtitle(*n, context), Qt::ElideRight, subRect.width()));
 
-    paintLevelStrip(painter, levelStripRect(), dark);
+    // The level strip is the child item's, painted over this.
 
     if (n->muted) {
         painter->setPen(Qt::NoPen);
@@ -263,32 +248,120 @@ void CardItem::paintPorts(QPainter* painter, const ostrel::AudioNode& n, const Q
     painter->drawEllipse(c, r - 1, r - 1);
 }
 
-void CardItem::paintLevelStrip(QPainter* painter, const QRectF& rect, bool dark) const {
-    // Two bars of 24 segments, left above right, lit from −60 dBFS to 0.
+LevelStripItem::LevelStripItem(CardItem* card, GraphModel& model, const LevelReader& levels,
+                               const PaintExposure& exposure)
+    : QGraphicsItem(card), model_(model), levels_(levels), exposure_(exposure), id_(card->id()) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    const auto [left, right] = levels_.levelDB(id_);
+    shownLit_ = {litSegments(left), litSegments(right)};
+}
+
+namespace {
+
+constexpr double stripHeight = 10;
+constexpr double barHeight = 4;
+constexpr double barGap = 1.5;  // between segments
+constexpr double barPitch = barHeight + 2;
+
+}  // namespace
+
+QRectF LevelStripItem::stripRect(const ostrel::AudioNode& node) {
+    const QRectF content = cardLayout(node).content;
+    return QRectF(content.left(), content.bottom() - stripHeight, content.width(), stripHeight);
+}
+
+int LevelStripItem::litSegments(float db) {
+    const double fraction = std::isfinite(db) ? std::clamp((db + 60.0) / 60.0, 0.0, 1.0) : 0.0;
+    return static_cast<int>(std::lround(fraction * segments));
+}
+
+QRectF LevelStripItem::boundingRect() const {
+    // The widest strip (a card with one input); a dual-input card's starts
+    // further right.
+    const QRectF content(14, 9, CardMetrics::width - 14 - 14, CardMetrics::height - 9 - 8);
+    return QRectF(content.left(), content.bottom() - stripHeight, content.width(), stripHeight);
+}
+
+QRectF LevelStripItem::segmentRect(const QRectF& strip, int bar, int segment) const {
+    const double segWidth = (strip.width() - barGap * (segments - 1)) / segments;
+    return QRectF(strip.left() + segment * (segWidth + barGap), strip.top() + bar * barPitch, segWidth, barHeight);
+}
+
+QRectF LevelStripItem::takeLevels(float leftDB, float rightDB) {
+    const std::pair<int, int> lit{litSegments(leftDB), litSegments(rightDB)};
+    if (lit == shownLit_) return {};
+    const auto& nodes = model_.graph().nodes;
+    const auto n = nodes.find(id_);
+    if (n == nodes.end()) {
+        shownLit_ = lit;
+        return {};
+    }
+    const QRectF strip = stripRect(n->second);
+    // Only the segments that turn on or off.
+    QRectF dirty;
+    const int shown[] = {shownLit_.first, shownLit_.second};
+    const int now[] = {lit.first, lit.second};
+    for (int bar = 0; bar < 2; ++bar) {
+        if (shown[bar] == now[bar]) continue;
+        const int from = std::min(shown[bar], now[bar]), to = std::max(shown[bar], now[bar]) - 1;
+        dirty |= segmentRect(strip, bar, from).united(segmentRect(strip, bar, to));
+    }
+    shownLit_ = lit;
+    return dirty;
+}
+
+void LevelStripItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const auto& graph = model_.graph();
+    const auto n = graph.nodes.find(id_);
+    if (n == graph.nodes.end()) return;
+    const bool dark = Theme::isDark();
+    const QRectF rect = stripRect(n->second);
     const auto levels = levels_.levelDB(id_);
-    paintedLevels_ = levels;
-    constexpr int segments = 24;
-    constexpr double barHeight = 4;
-    constexpr double gap = 1.5;
-    const double segWidth = (rect.width() - gap * (segments - 1)) / segments;
+    const double segWidth = (rect.width() - barGap * (segments - 1)) / segments;
     if (segWidth <= 0) return;
+    const bool active = graph.isActive(id_, model_.runningApps().bundleIDs());
+    // Only the segments in the parts of the view being repainted (a tick
+    // repaints one or two); all of them when drawn elsewhere.
+    std::vector<QRectF> near;
+    if (exposure_.painting) {
+        // The parts come in bands from top to bottom, as the view's region
+        // holds them: the first whose band reaches the strip is found by
+        // halving, and the walk stops below it.
+        const QRectF mine = mapRectToScene(rect);
+        const auto& all = exposure_.all;
+        auto part = std::lower_bound(all.begin(), all.end(), mine.top(),
+                                     [](const QRectF& r, double top) { return r.bottom() < top; });
+        for (; part != all.end() && part->top() <= mine.bottom(); ++part)
+            if (part->intersects(mine)) near.push_back(mapRectFromScene(*part));
+        if (near.empty()) return;
+    }
+    const auto shown = [&](const QRectF& segment) {
+        if (!exposure_.painting) return true;
+        for (const QRectF& part : near)
+            if (part.intersects(segment)) return true;
+        return false;
+    };
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(cardLook(false, active, QColor(), dark).opacity);
     painter->setPen(Qt::NoPen);
     const QColor unlit = Theme::color(ThemeColor::well, dark);
     const QColor green = Theme::color(ThemeColor::input, dark);
     const QColor yellow = standardColor(StandardColor::yellow, dark);
     const QColor red = Theme::color(ThemeColor::alert, dark);
     for (int bar = 0; bar < 2; ++bar) {
-        const float db = bar == 0 ? levels.first : levels.second;
-        const double fraction = std::isfinite(db) ? std::clamp((db + 60.0) / 60.0, 0.0, 1.0) : 0.0;
-        const int lit = static_cast<int>(std::lround(fraction * segments));
-        const double y = rect.top() + bar * (barHeight + 2);
+        const int lit = litSegments(bar == 0 ? levels.first : levels.second);
         for (int i = 0; i < segments; ++i) {
+            const QRectF segment = segmentRect(rect, bar, i);
+            if (!shown(segment)) continue;
             QColor color = unlit;
             if (i < lit) color = i >= 21 ? red : (i >= 17 ? yellow : green);
             painter->setBrush(color);
-            painter->drawRect(QRectF(rect.left() + i * (segWidth + gap), y, segWidth, barHeight));
+            painter->drawRect(segment);
         }
     }
+    painter->restore();
 }
 
 std::unique_ptr<QMenu> CardItem::buildContextMenu(QWidget* parent) const {

@@ -1,7 +1,7 @@
 #pragma once
 // One card on the canvas. It holds only its card's id and reads the card,
-// its selection, activity, pending cable and levels from the model on every
-// paint. Gestures: a click selects; a move of at least 3 points drags the
+// its selection, activity and pending cable from the model on every paint;
+// its level strip, a child item, reads the levels. Gestures: a click selects; a move of at least 3 points drags the
 // card; a drag out of the output port draws a cable; the context menu
 // copies, duplicates or deletes.
 #include <functional>
@@ -21,12 +21,15 @@ namespace velorin {
 
 class GraphModel;
 class LevelReader;
+class LevelStripItem;
+struct PaintExposure;
 
 class CardItem final : public QGraphicsItem {
 public:
     static constexpr double moveThreshold = 3;
 
-    CardItem(GraphModel& model, const LevelReader& levels, ostrel::NodeID id, std::function<void()> onSelect);
+    CardItem(GraphModel& model, const LevelReader& levels, const PaintExposure& exposure, ostrel::NodeID id,
+             std::function<void()> onSelect);
 
     const ostrel::NodeID& id() const { return id_; }
     QRectF boundingRect() const override;
@@ -36,11 +39,11 @@ public:
     // The context menu's entries for the card as it is now; not shown.
     std::unique_ptr<QMenu> buildContextMenu(QWidget* parent = nullptr) const;
 
-    // The level strip's rectangle in item coordinates, and whether the
-    // shown levels differ from those painted last (the meter tick repaints
-    // only then, and only the strip).
-    QRectF levelStripRect() const;
-    bool levelsChangedSincePaint() const;
+    // Repaints the card and its level strip (the card changed).
+    void refresh();
+    // The level strip, a child item on top of the card: a meter tick
+    // repaints just its changed segments, not the card's cached picture.
+    LevelStripItem& levelStrip() const { return *strip_; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -54,7 +57,6 @@ private:
     const ostrel::AudioNode* node() const;
     bool onOutputPort(QPointF local) const;
     void paintPorts(QPainter* painter, const ostrel::AudioNode& node, const QColor& accent, bool dark) const;
-    void paintLevelStrip(QPainter* painter, const QRectF& rect, bool dark) const;
 
     GraphModel& model_;
     const LevelReader& levels_;
@@ -64,7 +66,38 @@ private:
     Gesture gesture_ = Gesture::none;
     QPointF pressScene_;
     std::optional<QPointF> dragOrigin_;
-    mutable std::pair<float, float> paintedLevels_{-80.f, -80.f};
+    LevelStripItem* strip_;
+};
+
+// Two bars of 24 segments, left above right, lit from −60 dBFS to 0, at the
+// foot of the card's content; painted at the card's opacity.
+class LevelStripItem final : public QGraphicsItem {
+public:
+    static constexpr int segments = 24;
+
+    LevelStripItem(CardItem* card, GraphModel& model, const LevelReader& levels, const PaintExposure& exposure);
+
+    // The strip in card coordinates for the card as it is now.
+    static QRectF stripRect(const ostrel::AudioNode& node);
+    // How many segments a level lights.
+    static int litSegments(float db);
+
+    // The meter tick: the rectangle (item coordinates) of the segments
+    // whose lit state differs from the levels shown last, to be repainted;
+    // empty when none does.
+    QRectF takeLevels(float leftDB, float rightDB);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    QRectF segmentRect(const QRectF& strip, int bar, int segment) const;
+
+    GraphModel& model_;
+    const LevelReader& levels_;
+    const PaintExposure& exposure_;
+    ostrel::NodeID id_;
+    std::pair<int, int> shownLit_{0, 0};
 };
 
 }  // namespace velorin

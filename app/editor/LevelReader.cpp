@@ -11,6 +11,8 @@ std::pair<float, float> LevelReader::levelDB(const ostrel::NodeID& card) const {
     return {floorDB, floorDB};
 }
 
+const ballistics::LevelTable& LevelReader::table() const { return model_.levels().levels(); }
+
 void LevelReader::onChange(QObject* context, std::function<void()> changed) const {
     QObject::connect(&model_.levels(), &LevelStore::levelsChanged, context, std::move(changed));
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "Ostrel/model/AudioNode.hpp"
+#include "app/mixer/LevelBallistics.hpp"
 
 namespace velorin {
 
@@ -18,6 +19,8 @@ public:
     explicit LevelReader(GraphModel& model) : model_(model) {}
     // (left, right) in dBFS; the floor for a card without an entry.
     std::pair<float, float> levelDB(const ostrel::NodeID& card) const;
+    // The whole table in card id order (cards without an entry are at the floor).
+    const ballistics::LevelTable& table() const;
     // Calls `changed` (with `context` as receiver) whenever the table publishes.
     void onChange(QObject* context, std::function<void()> changed) const;
 

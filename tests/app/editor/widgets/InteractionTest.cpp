@@ -177,11 +177,13 @@ TEST_F(EditorInteraction, MoveStartsAtThreePointsAndUndoPutsCardBack) {
 
     editor.drag(bodyOf(a), bodyOf(a) + QPointF(3, 0), 1);
     EXPECT_EQ(offset(), start + QPointF(3, 0));
-    // The cable follows the card.
+    // The cable follows the card: its clickable stroke starts at the moved
+    // output port (the curve leaves it to the right).
     const auto* cable = editor.scene().cableItem(Connection(t.source, t.target));
     ASSERT_NE(cable, nullptr);
     const auto& pos = model.positions().at(t.source);
-    EXPECT_EQ(cable->boundingRect().left() + 16, pos.x + 200);
+    EXPECT_NEAR(cable->shape().boundingRect().left(), pos.x + 200, 1e-6);
+    EXPECT_TRUE(cable->boundingRect().contains(cable->shape().boundingRect()));
     expectUndoRestores(before);
 }
 

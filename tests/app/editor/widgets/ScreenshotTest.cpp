@@ -7,7 +7,9 @@
 #include "app/editor/DriverBanner.hpp"
 #include "app/editor/logic/CardLayout.hpp"
 #include "app/model/geometry/CableShape.hpp"
+#include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
+#include "app/mixer/LevelStore.hpp"
 #include "tests/app/editor/widgets/EditorRig.hpp"
 #include "tests/app/editor/widgets/PatchFixtures.hpp"
 
@@ -131,6 +133,64 @@ TEST_F(EditorPictures, SmallPatchInLightAndDark) {
             << describe(image, plain).toStdString();
     }
     QApplication::setPalette(light);
+}
+
+// Sixty compressors in a grid of six columns, each cabled to the next in its
+// row: more level changes in one tick than cards on screen.
+struct MeteredGrid {
+    ostrel::GraphDocument doc;
+    std::vector<ostrel::NodeID> cards;
+    MeteredGrid() {
+        for (int i = 0; i < 60; ++i) {
+            const auto& id = add(doc.graph, processorCard("Kanal " + std::to_string(i), ProcessorSettings::defaultCompressor()));
+            doc.positions[id] = {420.0 + (i % 6) * 240.0, 420.0 + (i / 6) * 100.0};
+            cards.push_back(id);
+        }
+        for (int i = 0; i + 1 < 60; ++i)
+            if (i % 6 != 5) doc.graph.connect(cards[i], cards[i + 1], 0, false);
+    }
+};
+
+TEST_F(EditorPictures, LevelStripsFollowEveryTick) {
+    const MeteredGrid grid;
+    GraphModel& model = open(grid.doc);
+    // Segment 18 of the upper bar: yellow once lit (from −15 dBFS).
+    const double segment = (172 - 1.5 * 23) / 24;
+    const QPointF probe(14 + 18 * (segment + 1.5) + segment / 2, 60);
+    const auto setAll = [&](float db, std::size_t count) {
+        LevelStore::Levels table = model.levels().levels();
+        for (std::size_t i = 0; i < count; ++i) table[grid.cards[i]] = {db, db, db, db, 0, 0};
+        model.levels().setLevels(table);
+        editor->settle();
+    };
+    const QColor lit = standardColor(StandardColor::yellow, false);
+    const QColor unlit = Theme::color(ThemeColor::well, false);
+    const std::size_t shown[] = {0, 7, 13};  // cards on screen, in three rows
+
+    struct Step {
+        const char* what;
+        float db;
+        std::size_t count;  // the first cards of the grid set to `db`
+        bool card0Lit, card7Lit, card13Lit;
+    };
+    const Step steps[] = {
+        {"all sixty rise", -6, 60, true, true, true},
+        {"all sixty fall", -80, 60, false, false, false},
+        {"all sixty rise again", -6, 60, true, true, true},
+        {"the first ten fall, the rest stay", -80, 10, false, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        setAll(step.db, step.count);
+        const QImage image = editor->window->grab().toImage();
+        const bool expected[] = {step.card0Lit, step.card7Lit, step.card13Lit};
+        for (int k = 0; k < 3; ++k) {
+            const QPoint p = cardPixel(grid.cards[shown[k]], probe);
+            EXPECT_TRUE(nearColor(image, p, expected[k] ? lit : unlit, 30, 0))
+                << "card " << shown[k] << " " << describe(image, p).toStdString();
+        }
+    }
+    editor->shoot(QStringLiteral("level-strips"));
 }
 
 TEST_F(EditorPictures, PendingCableOverDualInputCard) {
