@@ -9,7 +9,7 @@
 #include <QPainterPathStroker>
 #include <QStyleOptionGraphicsItem>
 
-#include "app/editor/AccentColor.hpp"
+#include "app/editor/logic/AccentColor.hpp"
 #include "app/editor/CanvasItemKinds.hpp"
 #include "app/editor/LevelReader.hpp"
 #include "app/editor/logic/CableStyle.hpp"

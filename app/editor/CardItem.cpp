@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
-#include "app/editor/AccentColor.hpp"
+#include "app/editor/logic/AccentColor.hpp"
 #include "app/editor/CableItem.hpp"
 #include "app/editor/CanvasItemKinds.hpp"
 #include "app/editor/LevelReader.hpp"

@@ -11,7 +11,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include "app/editor/AccentColor.hpp"
+#include "app/editor/logic/AccentColor.hpp"
 #include "app/editor/IconPainter.hpp"
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/PlainText.hpp"

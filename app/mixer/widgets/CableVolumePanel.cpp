@@ -111,13 +111,7 @@ CableVolumePanel::CableVolumePanel(GraphModel& model, QWidget* parent) : QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, Theme::color(ThemeColor::hairline));
-    divider->setPalette(line);
-    column->addWidget(divider);
+    column->addWidget(mixerpaint::hairline(this));
 
     auto* body = new QVBoxLayout();
     body->setContentsMargins(22, 8, 22, 8);

@@ -5,20 +5,12 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/model/palette/PaletteItem.hpp"
+#include "app/editor/logic/AccentColor.hpp"
 #include "app/services/RunningApps.hpp"
 
 namespace velorin {
 
-QColor cardAccent(const ostrel::AudioNode& card, bool dark) {
-    switch (PaletteItem::accent(card)) {
-    case PaletteItem::Accent::input: return Theme::color(ThemeColor::input, dark);
-    case PaletteItem::Accent::output: return Theme::color(ThemeColor::output, dark);
-    case PaletteItem::Accent::filter: return Theme::color(ThemeColor::filter, dark);
-    case PaletteItem::Accent::effect: return Theme::color(ThemeColor::effect, dark);
-    case PaletteItem::Accent::teal: return standardColor(StandardColor::teal, dark);
-    }
-    return Theme::color(ThemeColor::input, dark);
-}
+QColor cardAccent(const ostrel::AudioNode& card, bool dark) { return nodeAccentColor(card, dark); }
 
 QString cardSymbol(const ostrel::AudioNode& card) {
     const std::string_view name = PaletteItem::nodeSymbol(card);

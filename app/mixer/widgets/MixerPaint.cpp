@@ -9,6 +9,7 @@
 
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/StandardColors.hpp"
+#include "app/editor/logic/Theme.hpp"
 
 namespace velorin::mixerpaint {
 
@@ -166,6 +167,16 @@ void symbol(QPainter& painter, const QRectF& rect, const QString& name, const QC
     const QImage image = Icons::image(name, color, std::max(1, int(std::lround(side * ratio))));
     const QRectF target(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     painter.drawImage(target, image);
+}
+
+QWidget* hairline(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, Theme::color(ThemeColor::hairline));
+    line->setPalette(colours);
+    return line;
 }
 
 }  // namespace velorin::mixerpaint

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QRectF>
+#include <QWidget>
 
 #include "app/mixer/LEDBarModel.hpp"
 
@@ -43,5 +44,8 @@ inline constexpr double kLargeTitle = 26;
 
 // A tinted symbol of the application's icon set drawn centred in `rect`.
 void symbol(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+
+// A one-pixel line in the hairline colour across the width of its layout.
+QWidget* hairline(QWidget* parent);
 
 }  // namespace velorin::mixerpaint

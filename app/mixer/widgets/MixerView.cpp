@@ -63,13 +63,7 @@ MixerView::MixerView(GraphModel& model, QWidget* parent) : QWidget(parent), mode
     bannerLayout->setContentsMargins(0, 0, 0, 8);
     bannerSlot_->hide();
     column->addWidget(bannerSlot_);
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, Theme::color(ThemeColor::hairline));
-    divider->setPalette(line);
-    column->addWidget(divider);
+    column->addWidget(mixerpaint::hairline(this));
 
     pages_ = new QStackedWidget(this);
     column->addWidget(pages_, 1);

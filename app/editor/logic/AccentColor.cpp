@@ -1,4 +1,4 @@
-#include "app/editor/AccentColor.hpp"
+#include "app/editor/logic/AccentColor.hpp"
 
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
