@@ -1,5 +1,6 @@
 // The engine on the simulated audio system: real device threads for level,
 // latency and a virtual channel; simulated time for clock drift.
+#include "tests/platform/hal/HalTestSupport.hpp"
 #include "platform/hal/DriverBundle.hpp"
 #include "platform/hal/OutsideProgram.hpp"
 #include "tests/Ostrel/engine/EngineRig.hpp"
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+using hal::testing::waitForCycles;
 
 using namespace ostrel;
 using namespace std::chrono_literals;
@@ -44,16 +47,6 @@ float peak(const std::vector<float>& interleaved, std::size_t from) {
     float p = 0;
     for (std::size_t i = from; i < interleaved.size(); ++i) p = std::max(p, std::fabs(interleaved[i]));
     return p;
-}
-
-// Waits (wall time, bounded) until the device has run `cycles` cycles.
-bool waitForCycles(hal::SimulatedSystem& sys, hal::ObjectID device, std::uint64_t cycles) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (sys.cyclesRun(device) < cycles) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
 }
 
 // Mic (sine, limiter on its input) → gain card at −6 dB → speakers.

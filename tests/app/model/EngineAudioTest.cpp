@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "tests/platform/hal/HalTestSupport.hpp"
 #include "platform/hal/OutsideProgram.hpp"
 #include "tests/app/model/ModelRig.hpp"
 
@@ -16,14 +17,7 @@ using ostrel::NodeDirection;
 
 namespace {
 
-bool waitForCycles(hal::SimulatedSystem& sys, hal::ObjectID device, std::uint64_t cycles) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (sys.cyclesRun(device) < cycles) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using hal::testing::waitForCycles;
 
 float peak(const std::vector<float>& samples) {
     float p = 0;

@@ -3,9 +3,12 @@
 // the test says so, a system clocked by the test, and driver bundles written
 // on demand into scratch folders.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/hal/SimulatedSystem.hpp"
@@ -79,5 +82,16 @@ inline std::filesystem::path writeBundle(const std::filesystem::path& folder, co
 }
 
 inline PropertyAddress global(Selector selector) { return {selector, scope::global, kElementMain}; }
+
+// Waits (wall time, at most 10 s) until the device has run `cycles` cycles
+// of the simulated system; false when it has not.
+inline bool waitForCycles(SimulatedSystem& sys, ObjectID device, std::uint64_t cycles) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sys.cyclesRun(device) < cycles) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 }  // namespace hal::testing

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "tests/platform/hal/HalTestSupport.hpp"
 #include "app/mixer/LevelBallistics.hpp"
 #include "app/mixer/widgets/ChannelStrip.hpp"
 #include "app/mixer/widgets/LevelMeters.hpp"
@@ -19,14 +20,7 @@ using namespace velorin::test;
 
 namespace {
 
-bool waitForCycles(hal::SimulatedSystem& sys, hal::ObjectID device, std::uint64_t cycles) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (sys.cyclesRun(device) < cycles) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using hal::testing::waitForCycles;
 
 std::vector<float> stereoTone(std::size_t frames, float level) {
     std::vector<float> tone(2 * frames);
