@@ -273,7 +273,7 @@ TEST(PipeWireServerLoss, ConnectionComesBackAndTheDeviceListFollows) {
     ASSERT_EQ(pw.startDevice(speakers, proc), status::ok);
 
     server.stopServer();
-    ASSERT_TRUE(eventually([&] { return !pw.connected(); })) << "the loss is noticed";
+    ASSERT_TRUE(eventually([&] { return !pw.connected(); })) << "the loss is noticed" << server.logs();
     EXPECT_TRUE(devices(pw).empty());
     EXPECT_TRUE(eventually([&] { return changes.load() > 0; })) << "the device list listeners hear of it";
     EXPECT_EQ(pw.stopDevice(speakers, proc), status::badDevice);

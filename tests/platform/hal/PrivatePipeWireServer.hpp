@@ -72,9 +72,11 @@ public:
 
     static std::string readFile(const std::filesystem::path& path);
 
+    // What the bus, the server and the session manager wrote so far.
+    std::string logs() const;
+
 private:
     bool waitUntil(const std::vector<std::string>& argv, const std::string& expect, std::chrono::seconds limit);
-    std::string logs() const;
     std::filesystem::path folder_;
     pid_t bus_ = -1, server_ = -1, sessionManager_ = -1;
     std::string error_;
