@@ -159,7 +159,11 @@ void CanvasGraphicsView::paintEvent(QPaintEvent* event) {
         exposure.parts.push_back(part);
         exposure.rects.push_back(toCanvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))));
     }
+    QRectF exposed;
+    for (const QRectF& r : exposure.rects) exposed |= r;
+    scene_->prepareCablePictures(viewportTransform(), exposed);
     QGraphicsView::paintEvent(event);
+    scene_->dropCablePictures();
     exposure.painting = false;
     exposure.all.clear();
     exposure.rects.clear();
