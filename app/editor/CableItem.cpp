@@ -206,21 +206,29 @@ void strokeCable(QPainter* painter, const CableStroke& stroke) {
 
 std::function<void()> CableItem::preparePicture(const QTransform& device) {
     picture_.reset();
+    prepared_ = false;
     if (!exposure_.painting || device.type() > QTransform::TxScale || exposure_.pixels.empty()) return {};
+    prepared_ = true;
+    preparedDevice_ = device;
     const double scale = std::sqrt(std::abs(device.determinant()));
     std::optional<CableStroke> stroke = strokeFor(scale);
     if (!stroke) return {};
     // The stroke's pixels, with its caps and glow and a pixel of
     // antialiasing, within the repainted parts.
     const double reach = std::max(stroke->pen.widthF(), stroke->glow ? stroke->glow->widthF() : 0.0) / 2;
-    QRect area = device.mapRect(stroke->path.controlPointRect().adjusted(-reach, -reach, reach, reach))
-                     .toAlignedRect()
-                     .adjusted(-2, -2, 2, 2);
+    const QRectF reached = stroke->path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+    QRect area = device.mapRect(reached).toAlignedRect().adjusted(-2, -2, 2, 2);
     QRect exposed;
-    for (const QRect& r : exposure_.pixels)
-        if (r.intersects(area)) exposed |= r;
+    forEachPartIn(exposure_.pixels, area, [&](const QRect& r) { exposed |= r; });
     area &= exposed;
     if (area.isEmpty()) return {};
+    // A picture far larger than the stroke (a long slanting cable in a
+    // whole view) costs more to fill and copy than the stroke saves.
+    const double strokeArea = stroke->path.length() * scale * 2 * reach * scale;
+    if (static_cast<double>(area.width()) * area.height() > 32 * strokeArea + 4096) {
+        prepared_ = false;
+        return {};
+    }
     auto picture = std::make_shared<Picture>();
     picture->origin = area.topLeft();
     picture->device = device;
@@ -236,22 +244,26 @@ std::function<void()> CableItem::preparePicture(const QTransform& device) {
     };
 }
 
-void CableItem::dropPicture() { picture_.reset(); }
+void CableItem::dropPicture() {
+    picture_.reset();
+    prepared_ = false;
+}
 
 void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    if (picture_ && exposure_.painting && painter->worldTransform() == picture_->device) {
+    const bool prepared = prepared_ && exposure_.painting && painter->worldTransform() == preparedDevice_;
+    if (prepared && !picture_) return;  // nothing of it near the repainted parts
+    if (prepared) {
         // The picture holds the item's opacity; copied part by part, each
-        // clipped to one rectangle of the repainted region, which the
-        // raster engine copies straight.
+        // clipped to one rectangle of the region, which the raster engine
+        // copies straight.
         const QRect area(picture_->origin, picture_->image.size());
         painter->save();
         painter->resetTransform();
         painter->setOpacity(1);
-        for (const QRect& r : exposure_.pixels) {
-            if (!r.intersects(area)) continue;
-            painter->setClipRect(r & area);
+        forEachPartIn(exposure_.pixels, area, [&](const QRect& r) {
+            painter->setClipRect(r);
             painter->drawImage(picture_->origin, picture_->image);
-        }
+        });
         painter->restore();
         return;
     }

@@ -3,6 +3,7 @@
 // A cable item holds only the cable's identity; its look (ends, colours,
 // level, selection, splice target, activity) is read from the model on every
 // paint. A click within 8 points of the curve selects the cable.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ struct PaintExposure {
     std::vector<QRectF> rects;  // each a device pixel wider on every side
     std::vector<QRectF> parts;  // exact, not overlapping
     std::vector<QRect> pixels;  // the parts in view pixels
+    std::vector<QRect> region;  // every part in view pixels, those in cards too
 };
 
 // What a cable strokes at one paint: the stretches, the glow under them and
@@ -47,6 +49,16 @@ struct CableStroke {
     QPen pen;
     std::optional<double> opacity;  // of the cable's pen, instead of the painter's
 };
+
+// Calls `f` with each of `parts` (view pixels, in the region's band order)
+// that meets `area`, clipped to it.
+template <class F>
+void forEachPartIn(const std::vector<QRect>& parts, const QRect& area, F&& f) {
+    auto part = std::lower_bound(parts.begin(), parts.end(), area.top(),
+                                 [](const QRect& r, int top) { return r.bottom() < top; });
+    for (; part != parts.end() && part->top() <= area.bottom(); ++part)
+        if (part->intersects(area)) f(*part & area);
+}
 
 class CableItem final : public QGraphicsItem {
 public:
@@ -103,6 +115,8 @@ private:
         QTransform device;
     };
     std::shared_ptr<Picture> picture_;
+    bool prepared_ = false;  // preparePicture ran for the paint under way, under:
+    QTransform preparedDevice_;
 
     GraphModel& model_;
     const LevelReader& levels_;

@@ -149,10 +149,12 @@ void CanvasGraphicsView::paintEvent(QPaintEvent* event) {
     exposure.parts.clear();
     exposure.pixels.clear();
     exposure.all.clear();
+    exposure.region.clear();
     const QTransform toCanvas = viewportTransform().inverted();
     for (const QRect& r : event->region()) {
         const QRectF part = toCanvas.mapRect(QRectF(r));
         exposure.all.push_back(toCanvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))));
+        exposure.region.push_back(r);
         // Half a pixel of room for the flattened corners of the card.
         if (scene_->coveredByCard(toCanvas.mapRect(QRectF(r).adjusted(-0.5, -0.5, 0.5, 0.5)))) continue;
         exposure.pixels.push_back(r);
@@ -166,6 +168,7 @@ void CanvasGraphicsView::paintEvent(QPaintEvent* event) {
     scene_->dropCablePictures();
     exposure.painting = false;
     exposure.all.clear();
+    exposure.region.clear();
     exposure.rects.clear();
     exposure.parts.clear();
     exposure.pixels.clear();

@@ -283,7 +283,7 @@ void CanvasScene::restackSections() {
 
 void CanvasScene::repaintCard(const std::optional<ostrel::NodeID>& id) {
     if (!id) return;
-    if (CardItem* item = cardItem(*id)) item->update();
+    if (CardItem* item = cardItem(*id)) item->repaint();
 }
 
 void CanvasScene::repaintCable(const std::optional<ostrel::Connection>& cable) {
