@@ -213,7 +213,8 @@ void CanvasScene::prepareCablePictures(const QTransform& view, const QRectF& exp
     }
     if (jobs.empty()) return;
     // The global pool, whose threads the raster engine lets fill on the
-    // spot; the jobs dealt out in turn, one share per thread.
+    // spot; the jobs dealt out in turn, a few to a share, as each share
+    // wakes a thread.
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!pool) {  // the application is closing down
         for (auto& job : jobs) job();
@@ -221,7 +222,7 @@ void CanvasScene::prepareCablePictures(const QTransform& view, const QRectF& exp
         return;
     }
     const std::size_t shares =
-        std::min<std::size_t>(jobs.size(), static_cast<std::size_t>(std::max(1, pool->maxThreadCount())));
+        std::min<std::size_t>((jobs.size() + 2) / 3, static_cast<std::size_t>(std::max(1, pool->maxThreadCount())));
     QSemaphore done;
     for (std::size_t share = 0; share < shares; ++share) {
         pool->start([&jobs, &done, share, shares] {
