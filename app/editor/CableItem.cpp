@@ -121,20 +121,18 @@ void CableItem::repaintAlongCurve() {
     }
 }
 
-void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+std::optional<CableStroke> CableItem::strokeFor(double scale) const {
     const auto& graph = model_.graph();
     const auto it = graph.connections.find(cable_);
-    if (it == graph.connections.end()) return;
+    if (it == graph.connections.end()) return std::nullopt;
     // Only the stretches near the parts of the view being repainted (all
     // of it when drawn elsewhere, as into an image); the margin holds
     // the widest stroke with its glow and a device pixel of antialiasing.
-    const QTransform& device = painter->worldTransform();
-    const double scale = std::sqrt(std::abs(device.determinant()));
     const double margin = paintMargin + (scale > 0 ? 2 / scale : 0);
     const std::vector<CurveRange> ranges =
         !exposure_.painting ? pieces_.rangesNear({bounds_}, margin)
                                 : pieces_.rangesNear(exposure_.rects, margin);
-    if (ranges.empty()) return;
+    if (ranges.empty()) return std::nullopt;
     const bool dark = Theme::isDark();
     CableState state;
     state.active = isActive();
@@ -152,23 +150,21 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     const CableColors colors = cableColors(it->colorIndex, accentOf(cable_.from), accentOf(cable_.to), dark);
     const CableStyle style = cableStyle(state);
     const bool whole = ranges.size() == 1 && ranges.front() == CurveRange{0, 1};
-    QPainterPath stroked;
+    CableStroke out;
     double dashStart = 0;
     if (whole) {
-        stroked = path_;
+        out.path = path_;
     } else if (!style.dash.isEmpty()) {
         // One stretch from the first range to the last, its dash phase
         // carried on from the curve's start.
-        stroked = pieces_.curve().part(ranges.front().t0, ranges.back().t1).path();
+        out.path = pieces_.curve().part(ranges.front().t0, ranges.back().t1).path();
         if (ranges.front().t0 > 0) dashStart = pieces_.curve().part(0, ranges.front().t0).path().length();
     } else {
         // One path of several pieces is filled as one, as the whole curve
         // is where it crosses itself.
-        for (const CurveRange& r : ranges) stroked.addPath(pieces_.curve().part(r.t0, r.t1).path());
+        for (const CurveRange& r : ranges) out.path.addPath(pieces_.curve().part(r.t0, r.t1).path());
     }
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
     // The glow: one wider, faint stroke under the cable. It is drawn without
     // antialiasing: a wide antialiased stroke costs about fifteen times a
     // thin one, and at this opacity its stepped edge does not show.
@@ -178,21 +174,102 @@ void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         c.setAlphaF(glow.alphaF() * 0.45);
         QPen pen(c, style.width + style.glowRadius);
         pen.setCapStyle(Qt::RoundCap);
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->strokePath(stroked, pen);
-        painter->setRenderHint(QPainter::Antialiasing, true);
+        out.glow = pen;
     }
     QBrush brush;
     if (style.plainInput) {
         brush = QBrush(Theme::color(ThemeColor::input, dark));
     } else {
         brush = QBrush(cableGradient(start_, end_, colors));
-        painter->setOpacity(style.opacity);
+        out.opacity = style.opacity;
     }
-    QPen pen = cablePen(style, brush);
-    if (dashStart > 0) pen.setDashOffset(dashStart / style.width);
-    painter->strokePath(stroked, pen);
+    out.pen = cablePen(style, brush);
+    if (dashStart > 0) out.pen.setDashOffset(dashStart / style.width);
+    return out;
+}
+
+namespace {
+
+void strokeCable(QPainter* painter, const CableStroke& stroke) {
+    painter->save();
+    if (stroke.glow) {
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->strokePath(stroke.path, *stroke.glow);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (stroke.opacity) painter->setOpacity(*stroke.opacity);
+    painter->strokePath(stroke.path, stroke.pen);
     painter->restore();
+}
+
+}  // namespace
+
+std::function<void()> CableItem::preparePicture(const QTransform& device) {
+    picture_.reset();
+    prepared_ = false;
+    if (!exposure_.painting || device.type() > QTransform::TxScale || exposure_.pixels.empty()) return {};
+    prepared_ = true;
+    preparedDevice_ = device;
+    const double scale = std::sqrt(std::abs(device.determinant()));
+    std::optional<CableStroke> stroke = strokeFor(scale);
+    if (!stroke) return {};
+    // The stroke's pixels, with its caps and glow and a pixel of
+    // antialiasing, within the repainted parts.
+    const double reach = std::max(stroke->pen.widthF(), stroke->glow ? stroke->glow->widthF() : 0.0) / 2;
+    const QRectF reached = stroke->path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+    QRect area = device.mapRect(reached).toAlignedRect().adjusted(-2, -2, 2, 2);
+    QRect exposed;
+    forEachPartIn(exposure_.pixels, area, [&](const QRect& r) { exposed |= r; });
+    area &= exposed;
+    if (area.isEmpty()) return {};
+    // A picture far larger than the stroke (a long slanting cable in a
+    // whole view) costs more to fill and copy than the stroke saves.
+    const double strokeArea = stroke->path.length() * scale * 2 * reach * scale;
+    if (static_cast<double>(area.width()) * area.height() > 32 * strokeArea + 4096) {
+        prepared_ = false;
+        return {};
+    }
+    auto picture = std::make_shared<Picture>();
+    picture->origin = area.topLeft();
+    picture->device = device;
+    picture->image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture_ = picture;
+    const double opacity = effectiveOpacity();
+    return [picture, stroke = std::move(*stroke), opacity] {
+        picture->image.fill(Qt::transparent);
+        QPainter painter(&picture->image);
+        painter.setTransform(picture->device * QTransform::fromTranslate(-picture->origin.x(), -picture->origin.y()));
+        painter.setOpacity(opacity);
+        strokeCable(&painter, stroke);
+    };
+}
+
+void CableItem::dropPicture() {
+    picture_.reset();
+    prepared_ = false;
+}
+
+void CableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const bool prepared = prepared_ && exposure_.painting && painter->worldTransform() == preparedDevice_;
+    if (prepared && !picture_) return;  // nothing of it near the repainted parts
+    if (prepared) {
+        // The picture holds the item's opacity; copied part by part, each
+        // clipped to one rectangle of the region, which the raster engine
+        // copies straight.
+        const QRect area(picture_->origin, picture_->image.size());
+        painter->save();
+        painter->resetTransform();
+        painter->setOpacity(1);
+        forEachPartIn(exposure_.pixels, area, [&](const QRect& r) {
+            painter->setClipRect(r);
+            painter->drawImage(picture_->origin, picture_->image);
+        });
+        painter->restore();
+        return;
+    }
+    const QTransform& device = painter->worldTransform();
+    const std::optional<CableStroke> stroke = strokeFor(std::sqrt(std::abs(device.determinant())));
+    if (stroke) strokeCable(painter, *stroke);
 }
 
 void CableItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {

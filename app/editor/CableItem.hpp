@@ -3,10 +3,17 @@
 // A cable item holds only the cable's identity; its look (ends, colours,
 // level, selection, splice target, activity) is read from the model on every
 // paint. A click within 8 points of the curve selects the cable.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <QGraphicsItem>
+#include <QImage>
 #include <QPainterPath>
+#include <QPen>
+#include <QTransform>
 
 #include "Ostrel/model/Connection.hpp"
 #include "app/editor/logic/CurvePieces.hpp"
@@ -31,7 +38,27 @@ struct PaintExposure {
     std::vector<QRectF> rects;  // each a device pixel wider on every side
     std::vector<QRectF> parts;  // exact, not overlapping
     std::vector<QRect> pixels;  // the parts in view pixels
+    std::vector<QRect> region;  // every part in view pixels, those in cards too
 };
+
+// What a cable strokes at one paint: the stretches, the glow under them and
+// the cable's own pen.
+struct CableStroke {
+    QPainterPath path;
+    std::optional<QPen> glow;  // drawn without antialiasing
+    QPen pen;
+    std::optional<double> opacity;  // of the cable's pen, instead of the painter's
+};
+
+// Calls `f` with each of `parts` (view pixels, in the region's band order)
+// that meets `area`, clipped to it.
+template <class F>
+void forEachPartIn(const std::vector<QRect>& parts, const QRect& area, F&& f) {
+    auto part = std::lower_bound(parts.begin(), parts.end(), area.top(),
+                                 [](const QRect& r, int top) { return r.bottom() < top; });
+    for (; part != parts.end() && part->top() <= area.bottom(); ++part)
+        if (part->intersects(area)) f(*part & area);
+}
 
 class CableItem final : public QGraphicsItem {
 public:
@@ -56,6 +83,16 @@ public:
     // running programs.
     void refresh();
 
+    // Before the view paints with `device` (canvas points to view pixels):
+    // the drawing of the cable's stretches near the repainted parts into a
+    // picture at the view's pixels, for another thread to run; paint() then
+    // copies the picture. Empty when the cable has nothing to paint there.
+    // The raster engine hands every larger fill on the painting thread to
+    // its thread pool and waits for it, so a dozen thin strokes cost many
+    // hand-overs; painted in the pool they are filled on the spot.
+    std::function<void()> preparePicture(const QTransform& device);
+    void dropPicture();
+
     QRectF boundingRect() const override { return bounds_; }
     QPainterPath shape() const override { return hitPath_; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -66,6 +103,20 @@ protected:
 private:
     bool isActive() const;
     double levelOf(float leftDB, float rightDB) const;
+    // The stroke for the parts being painted at `scale` device pixels per
+    // point; empty when nothing of the cable lies near them.
+    std::optional<CableStroke> strokeFor(double scale) const;
+
+    // The prepared picture: the view pixels from `pictureOrigin`, drawn
+    // under `pictureDevice`.
+    struct Picture {
+        QImage image;
+        QPoint origin;
+        QTransform device;
+    };
+    std::shared_ptr<Picture> picture_;
+    bool prepared_ = false;  // preparePicture ran for the paint under way, under:
+    QTransform preparedDevice_;
 
     GraphModel& model_;
     const LevelReader& levels_;

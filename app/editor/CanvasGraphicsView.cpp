@@ -149,19 +149,26 @@ void CanvasGraphicsView::paintEvent(QPaintEvent* event) {
     exposure.parts.clear();
     exposure.pixels.clear();
     exposure.all.clear();
+    exposure.region.clear();
     const QTransform toCanvas = viewportTransform().inverted();
     for (const QRect& r : event->region()) {
         const QRectF part = toCanvas.mapRect(QRectF(r));
         exposure.all.push_back(toCanvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))));
+        exposure.region.push_back(r);
         // Half a pixel of room for the flattened corners of the card.
         if (scene_->coveredByCard(toCanvas.mapRect(QRectF(r).adjusted(-0.5, -0.5, 0.5, 0.5)))) continue;
         exposure.pixels.push_back(r);
         exposure.parts.push_back(part);
         exposure.rects.push_back(toCanvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))));
     }
+    QRectF exposed;
+    for (const QRectF& r : exposure.rects) exposed |= r;
+    scene_->prepareCablePictures(viewportTransform(), exposed);
     QGraphicsView::paintEvent(event);
+    scene_->dropCablePictures();
     exposure.painting = false;
     exposure.all.clear();
+    exposure.region.clear();
     exposure.rects.clear();
     exposure.parts.clear();
     exposure.pixels.clear();

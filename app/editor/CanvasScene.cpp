@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <QGraphicsView>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include "app/editor/CableItem.hpp"
 #include "app/editor/CanvasItemKinds.hpp"
@@ -198,6 +200,45 @@ bool CanvasScene::coveredByCard(const QRectF& rect) const {
     return false;
 }
 
+void CanvasScene::prepareCablePictures(const QTransform& view, const QRectF& exposed) {
+    dropCablePictures();
+    std::vector<std::function<void()>>& jobs = pictureJobs_;
+    jobs.clear();
+    for (auto& [cable, item] : cables_) {
+        if (!item->isVisible() || !item->sceneBoundingRect().intersects(exposed)) continue;
+        if (auto job = item->preparePicture(item->sceneTransform() * view)) {
+            jobs.push_back(std::move(job));
+            pictured_.push_back(item);
+        }
+    }
+    if (jobs.empty()) return;
+    // The global pool, whose threads the raster engine lets fill on the
+    // spot; the jobs dealt out in turn, a few to a share, as each share
+    // wakes a thread.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool) {  // the application is closing down
+        for (auto& job : jobs) job();
+        jobs.clear();
+        return;
+    }
+    const std::size_t shares =
+        std::min<std::size_t>((jobs.size() + 2) / 3, static_cast<std::size_t>(std::max(1, pool->maxThreadCount())));
+    QSemaphore done;
+    for (std::size_t share = 0; share < shares; ++share) {
+        pool->start([&jobs, &done, share, shares] {
+            for (std::size_t i = share; i < jobs.size(); i += shares) jobs[i]();
+            done.release();
+        });
+    }
+    done.acquire(static_cast<int>(shares));
+    jobs.clear();
+}
+
+void CanvasScene::dropCablePictures() {
+    for (CableItem* item : pictured_) item->dropPicture();
+    pictured_.clear();
+}
+
 void CanvasScene::syncPositions() {
     const auto& positions = model_.positions();
     std::vector<const ostrel::NodeID*> moved;
@@ -243,7 +284,7 @@ void CanvasScene::restackSections() {
 
 void CanvasScene::repaintCard(const std::optional<ostrel::NodeID>& id) {
     if (!id) return;
-    if (CardItem* item = cardItem(*id)) item->update();
+    if (CardItem* item = cardItem(*id)) item->repaint();
 }
 
 void CanvasScene::repaintCable(const std::optional<ostrel::Connection>& cable) {

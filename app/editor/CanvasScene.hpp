@@ -54,6 +54,13 @@ public:
     // The parts of the view being repainted, set by the view around its
     // paint event.
     PaintExposure& paintExposure() { return exposure_; }
+    // Around the view's paint event (`view`: canvas points to view pixels;
+    // `exposed`: the bounds of the repainted parts in canvas points): the
+    // cables there draw their pictures on the thread pool, all at once,
+    // and drop them after.
+    void prepareCablePictures(const QTransform& view, const QRectF& exposed);
+    void dropCablePictures();
+
     // Whether `rect` (canvas points) lies inside the opaque body of a card,
     // which hides every section and cable there.
     bool coveredByCard(const QRectF& rect) const;
@@ -82,6 +89,8 @@ private:
     LevelReader levels_;
     PaintExposure exposure_;
     std::vector<LevelRow> levelRows_;
+    std::vector<CableItem*> pictured_;  // cables holding a picture for the paint under way
+    std::vector<std::function<void()>> pictureJobs_;
     std::vector<CableItem*> changedCables_;  // kept to spare an allocation per tick
     // The cards by cells of the canvas, rebuilt on demand after a move.
     mutable std::unordered_map<std::int64_t, std::vector<CardItem*>> cardGrid_;

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOptionGraphicsItem>
 
 #include "app/editor/logic/AccentColor.hpp"
@@ -45,22 +46,28 @@ QString cardMenuText(const char* source) { return QCoreApplication::translate("N
 
 }  // namespace
 
+CardItem::~CardItem() { QPixmapCache::remove(pictureKey_); }
+
 CardItem::CardItem(GraphModel& model, const LevelReader& levels, const PaintExposure& exposure, ostrel::NodeID id,
                    std::function<void()> onSelect)
-    : model_(model), levels_(levels), id_(id), onSelect_(std::move(onSelect)) {
+    : model_(model), levels_(levels), exposure_(exposure), id_(id), onSelect_(std::move(onSelect)) {
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setZValue(canvasz::cards);
-    // Painted once into a pixmap at the view's scale: scrolling, moving and
-    // the cables around a card then only copy it. The level strip is
-    // a child item over it, outside the pixmap, so a meter tick leaves it.
-    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // Painted once into a picture at the view's scale (see paint): scrolling
+    // and the cables around a card then only copy it. The level strip is a
+    // child item over it, outside the picture, so a meter tick leaves it.
     strip_ = new LevelStripItem(this, model_, levels_, exposure);
 }
 
 void CardItem::refresh() {
-    update();
+    repaint();
     strip_->update();
+}
+
+void CardItem::repaint() {
+    ++looks_;
+    update();
 }
 
 const ostrel::AudioNode* CardItem::node() const {
@@ -97,6 +104,52 @@ bool CardItem::onOutputPort(QPointF local) const {
 }
 
 void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QTransform device = painter->worldTransform();
+    if (device.type() > QTransform::TxScale) {
+        paintCard(painter);
+        return;
+    }
+    // The picture is kept across moves by whole view pixels; any other
+    // change of the transform paints it anew.
+    const QPoint whole(static_cast<int>(std::floor(device.dx())), static_cast<int>(std::floor(device.dy())));
+    const QTransform local = device * QTransform::fromTranslate(-whole.x(), -whole.y());
+    QPixmap picture;
+    if (pictureLooks_ != looks_ || local != pictureDevice_ || !QPixmapCache::find(pictureKey_, &picture)) {
+        const QRect area = local.mapRect(boundingRect()).toAlignedRect();
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHints(painter->renderHints());
+            p.setTransform(local * QTransform::fromTranslate(-area.left(), -area.top()));
+            paintCard(&p);
+        }
+        picture = QPixmap::fromImage(std::move(image));
+        QPixmapCache::remove(pictureKey_);
+        pictureKey_ = QPixmapCache::insert(picture);
+        pictureLooks_ = looks_;
+        pictureDevice_ = local;
+        pictureOrigin_ = area.topLeft();
+    }
+    // Copied part by part, each clipped to one rectangle of the repainted
+    // region: the raster engine copies a picture under a plain rectangle
+    // straight, but hands one under a region of many to its thread pool in
+    // pieces.
+    const QRect placed(pictureOrigin_ + whole, picture.size());
+    painter->save();
+    painter->resetTransform();
+    if (!exposure_.painting) {
+        painter->drawPixmap(placed.topLeft(), picture);
+    } else {
+        forEachPartIn(exposure_.region, placed, [&](const QRect& r) {
+            painter->setClipRect(r);
+            painter->drawPixmap(placed.topLeft(), picture);
+        });
+    }
+    painter->restore();
+}
+
+void CardItem::paintCard(QPainter* painter) const {
     const auto* n = node();
     if (!n) return;
     const bool dark = Theme::isDark();

@@ -4,6 +4,7 @@
 // its level strip, a child item, reads the levels. Gestures: a click selects; a move of at least 3 points drags the
 // card; a drag out of the output port draws a cable; the context menu
 // copies, duplicates or deletes.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 
 #include <QGraphicsItem>
 #include <QPointF>
+#include <QPixmapCache>
+#include <QTransform>
 
 #include "Ostrel/model/AudioNode.hpp"
 
@@ -30,6 +33,7 @@ public:
 
     CardItem(GraphModel& model, const LevelReader& levels, const PaintExposure& exposure, ostrel::NodeID id,
              std::function<void()> onSelect);
+    ~CardItem() override;
 
     const ostrel::NodeID& id() const { return id_; }
     QRectF boundingRect() const override;
@@ -41,6 +45,8 @@ public:
 
     // Repaints the card and its level strip (the card changed).
     void refresh();
+    // Repaints the card (its look changed), not its level strip.
+    void repaint();
     // The level strip, a child item on top of the card: a meter tick
     // repaints just its changed segments, not the card's cached picture.
     LevelStripItem& levelStrip() const { return *strip_; }
@@ -57,11 +63,22 @@ private:
     const ostrel::AudioNode* node() const;
     bool onOutputPort(QPointF local) const;
     void paintPorts(QPainter* painter, const ostrel::AudioNode& node, const QColor& accent, bool dark) const;
+    void paintCard(QPainter* painter) const;
 
     GraphModel& model_;
     const LevelReader& levels_;
+    const PaintExposure& exposure_;
     ostrel::NodeID id_;
     std::function<void()> onSelect_;
+    // The card painted at the view's scale, under the key of its look (a
+    // count of its changes) and the scale and sub-pixel offset it was
+    // painted at; kept in the pixmap cache, so that many cards' pictures
+    // do not outgrow it.
+    QPixmapCache::Key pictureKey_;
+    std::uint64_t pictureLooks_ = 0;
+    QTransform pictureDevice_;  // without its whole pixels of translation
+    QPoint pictureOrigin_;      // the picture's top left, without them too
+    std::uint64_t looks_ = 0;
 
     Gesture gesture_ = Gesture::none;
     QPointF pressScene_;
