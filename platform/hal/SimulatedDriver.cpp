@@ -96,42 +96,21 @@ void SimulatedSystem::setPluginFolder(std::filesystem::path folder) {
 
 void SimulatedSystem::reloadPlugins() {
     const std::filesystem::path folder = pluginFolder();
-    std::vector<PluginRecord> found;
-    for (auto& bundle : support::scanDriverBundles(folder)) found.push_back(PluginRecord{0, bundle.bundle, bundle.info});
+    const auto found = support::scanDriverBundles(folder);
 
     std::vector<PropertyAddress> changes;
     std::vector<std::shared_ptr<SimulatedDevice>> removed;
     {
         std::lock_guard lock(impl_->mu);
-        // A bundle that vanished or changed unloads with its devices; a
-        // changed one then loads afresh under a new object.
-        std::vector<PluginRecord> kept;
-        for (auto& plugin : impl_->plugins) {
-            const bool same = std::any_of(found.begin(), found.end(), [&](const auto& p) {
-                return p.bundle == plugin.bundle && p.info == plugin.info;
-            });
-            if (same) {
-                kept.push_back(plugin);
-                continue;
-            }
+        // A bundle that vanished or changed unloads with its devices.
+        const auto unload = [&](const PluginRecord& plugin) {
             std::vector<ObjectID> owned;
             for (const auto& record : impl_->devices)
                 if (record.owner == plugin.id) owned.push_back(record.id);
             for (ObjectID id : owned)
                 if (auto device = impl_->removeLocked(id, changes)) removed.push_back(std::move(device));
-        }
-        for (auto& candidate : found) {
-            const bool loaded = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
-                return p.bundle == candidate.bundle && p.info == candidate.info;
-            });
-            const bool clash = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
-                return p.info.identifier == candidate.info.identifier;
-            });
-            if (loaded || clash) continue;
-            candidate.id = impl_->nextObject++;
-            kept.push_back(candidate);
-        }
-        impl_->plugins = std::move(kept);
+        };
+        impl_->plugins = support::reconcilePlugins(impl_->plugins, found, impl_->nextObject, unload);
     }
     for (auto& device : removed) device->shutdown();
     Impl::dedupe(changes);
@@ -140,9 +119,7 @@ void SimulatedSystem::reloadPlugins() {
 
 ObjectID SimulatedSystem::pluginObject(std::string_view bundleID) const {
     std::lock_guard lock(impl_->mu);
-    for (const auto& plugin : impl_->plugins)
-        if (plugin.info.identifier == bundleID) return plugin.id;
-    return 0;
+    return support::pluginForBundleID(impl_->plugins, bundleID);
 }
 
 std::vector<CommandDictionary> SimulatedSystem::receivedCommands() const {

@@ -24,14 +24,9 @@ struct DeviceRecord {
     std::shared_ptr<SimulatedDevice> device;
 };
 
-struct PluginRecord {
-    ObjectID id = 0;
-    std::filesystem::path bundle;
-    DriverBundleInfo info;
-};
-
 using support::ListenerEntry;
 using support::ListenerState;
+using support::PluginRecord;
 
 struct Failure {
     Status status = 0;
@@ -128,10 +123,7 @@ struct SimulatedSystem::Impl {
             case selector::translateBundleIDToPlugIn: {
                 const auto* bundleID = std::get_if<std::string>(&qualifier);
                 if (bundleID == nullptr) return status::badPropertySize;
-                ObjectID found = 0;
-                for (const auto& plugin : plugins)
-                    if (plugin.info.identifier == *bundleID) found = plugin.id;
-                out = std::uint32_t(found);
+                out = std::uint32_t(support::pluginForBundleID(plugins, *bundleID));
                 return status::ok;
             }
             default: return status::unknownProperty;

@@ -62,4 +62,31 @@ std::vector<FoundBundle> scanDriverBundles(const std::filesystem::path& folder) 
     return found;
 }
 
+std::vector<PluginRecord> reconcilePlugins(const std::vector<PluginRecord>& loaded,
+                                           const std::vector<FoundBundle>& found, ObjectID& nextObject,
+                                           const std::function<void(const PluginRecord&)>& unloaded) {
+    std::vector<PluginRecord> kept;
+    for (const auto& plugin : loaded) {
+        const bool same = std::any_of(found.begin(), found.end(), [&](const FoundBundle& b) {
+            return b.bundle == plugin.bundle && b.info == plugin.info;
+        });
+        if (same) {
+            kept.push_back(plugin);
+        } else {
+            unloaded(plugin);
+        }
+    }
+    for (const auto& candidate : found) {
+        if (pluginForBundleID(kept, candidate.info.identifier) != 0) continue;
+        kept.push_back(PluginRecord{nextObject++, candidate.bundle, candidate.info});
+    }
+    return kept;
+}
+
+ObjectID pluginForBundleID(const std::vector<PluginRecord>& plugins, std::string_view bundleID) {
+    for (const auto& plugin : plugins)
+        if (plugin.info.identifier == bundleID) return plugin.id;
+    return 0;
+}
+
 }  // namespace hal::support

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/hal/DriverBundle.hpp"
@@ -58,5 +60,24 @@ struct FoundBundle {
 // The loadable "*.driver" bundles in the folder, in name order, the first
 // of each identifier only. Empty when the folder is empty or unreadable.
 std::vector<FoundBundle> scanDriverBundles(const std::filesystem::path& folder);
+
+// A loaded driver plug-in: the object that stands for one bundle.
+struct PluginRecord {
+    ObjectID id = 0;
+    std::filesystem::path bundle;
+    DriverBundleInfo info;
+};
+
+// The plug-ins after a scan of the folder: a loaded one whose bundle is
+// gone or changed unloads (`unloaded` hears of it first, so its devices can
+// go with it); a found bundle whose identifier no remaining plug-in has
+// loads under a new object taken from `nextObject`. A changed bundle thus
+// comes back under a new object.
+std::vector<PluginRecord> reconcilePlugins(const std::vector<PluginRecord>& loaded,
+                                           const std::vector<FoundBundle>& found, ObjectID& nextObject,
+                                           const std::function<void(const PluginRecord&)>& unloaded);
+
+// The object of the plug-in whose bundle has that identifier; 0: none.
+ObjectID pluginForBundleID(const std::vector<PluginRecord>& plugins, std::string_view bundleID);
 
 }  // namespace hal::support

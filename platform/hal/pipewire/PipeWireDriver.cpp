@@ -21,34 +21,15 @@ std::string positions(std::uint32_t channels) {
 }  // namespace
 
 void PipeWireSystem::Impl::reloadPlugins() {
-    std::vector<PluginRecord> found;
-    for (auto& bundle : support::scanDriverBundles(options.pluginFolder))
-        found.push_back(PluginRecord{0, bundle.bundle, bundle.info});
+    const auto found = support::scanDriverBundles(options.pluginFolder);
     std::vector<std::string> orphaned;
     {
         std::lock_guard lock(mu);
-        std::vector<PluginRecord> kept;
-        for (const auto& plugin : plugins) {
-            const bool same = std::any_of(found.begin(), found.end(), [&](const auto& p) {
-                return p.bundle == plugin.bundle && p.info == plugin.info;
-            });
-            if (same) {
-                kept.push_back(plugin);
-                continue;
-            }
+        plugins = support::reconcilePlugins(plugins, found, nextObject, [&](const PluginRecord& plugin) {
             // An unloaded driver takes its devices with it.
             for (const auto& [uid, record] : virtuals)
                 if (record.plugin == plugin.id) orphaned.push_back(uid);
-        }
-        for (auto& candidate : found) {
-            const bool present = std::any_of(kept.begin(), kept.end(), [&](const auto& p) {
-                return p.info.identifier == candidate.info.identifier;
-            });
-            if (present) continue;
-            candidate.id = nextObject++;
-            kept.push_back(candidate);
-        }
-        plugins = std::move(kept);
+        });
     }
     for (const auto& uid : orphaned) removeVirtual(uid);
 }

@@ -99,10 +99,7 @@ Status PipeWireSystem::Impl::readLocked(ObjectID object, const PropertyAddress& 
         case selector::translateBundleIDToPlugIn: {
             const auto* bundleID = std::get_if<std::string>(&qualifier);
             if (bundleID == nullptr) return status::badPropertySize;
-            ObjectID found = 0;
-            for (const auto& plugin : plugins)
-                if (plugin.info.identifier == *bundleID) found = plugin.id;
-            out = std::uint32_t(found);
+            out = std::uint32_t(support::pluginForBundleID(plugins, *bundleID));
             return status::ok;
         }
         default: return status::unknownProperty;

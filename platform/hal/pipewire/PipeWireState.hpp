@@ -41,12 +41,7 @@ struct NodeRecord {
 
 using support::ListenerEntry;
 using support::ListenerState;
-
-struct PluginRecord {
-    ObjectID id = 0;
-    std::filesystem::path bundle;
-    DriverBundleInfo info;
-};
+using support::PluginRecord;
 
 // A bound device node, whose info events tell of changed properties.
 struct NodeWatch {

@@ -194,9 +194,7 @@ void PipeWireSystem::reloadPlugins() { impl_->reloadPlugins(); }
 ObjectID PipeWireSystem::pluginObject(std::string_view bundleID) {
     impl_->reloadPlugins();
     std::lock_guard lock(impl_->mu);
-    for (const auto& plugin : impl_->plugins)
-        if (plugin.info.identifier == bundleID) return plugin.id;
-    return 0;
+    return support::pluginForBundleID(impl_->plugins, bundleID);
 }
 
 }  // namespace hal
