@@ -20,7 +20,7 @@
 #include "app/editor/CanvasGraphicsView.hpp"
 #include "app/editor/CanvasScene.hpp"
 #include "app/model/AppSettings.hpp"
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/ManualScheduler.hpp"
 

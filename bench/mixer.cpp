@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/mixer/LEDBarModel.hpp"
-#include "app/mixer/LevelBallistics.hpp"
+#include "app/model/levels/LevelBallistics.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/editor/LevelReader.hpp"
 
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 #include "app/model/GraphModel.hpp"
 
 namespace velorin {

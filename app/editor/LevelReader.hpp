@@ -7,7 +7,7 @@
 #include <QObject>
 
 #include "Ostrel/model/AudioNode.hpp"
-#include "app/mixer/LevelBallistics.hpp"
+#include "app/model/levels/LevelBallistics.hpp"
 
 namespace velorin {
 

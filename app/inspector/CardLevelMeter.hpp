@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "Ostrel/model/AudioNode.hpp"
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 
 namespace velorin {
 

@@ -36,7 +36,7 @@
 #include "app/model/ModelServices.hpp"
 #include "app/model/ModelTypes.hpp"
 #include "app/model/Scheduler.hpp"
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 #include "app/model/palette/PaletteItem.hpp"
 #include "app/services/DriverClient.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "Ostrel/model/AudioNode.hpp"
 #include "app/mixer/LEDBarModel.hpp"
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 
 namespace velorin {
 

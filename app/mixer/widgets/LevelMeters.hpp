@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "app/mixer/LEDBarModel.hpp"
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 
 namespace velorin {
 

@@ -9,7 +9,7 @@
 #include "app/model/geometry/CableShape.hpp"
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 #include "tests/app/editor/widgets/EditorRig.hpp"
 #include "tests/app/editor/widgets/PatchFixtures.hpp"
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "tests/platform/hal/HalTestSupport.hpp"
-#include "app/mixer/LevelBallistics.hpp"
+#include "app/model/levels/LevelBallistics.hpp"
 #include "app/mixer/widgets/ChannelStrip.hpp"
 #include "app/mixer/widgets/LevelMeters.hpp"
 #include "app/mixer/widgets/MixerView.hpp"

@@ -3,7 +3,7 @@
 // meter tick feeds it; every meter reads it. Main thread only.
 #include <QObject>
 
-#include "app/mixer/LevelBallistics.hpp"
+#include "app/model/levels/LevelBallistics.hpp"
 
 namespace velorin {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/mixer/LevelBallistics.hpp"
+#include "app/model/levels/LevelBallistics.hpp"
 
 using namespace velorin::ballistics;
 using ostrel::NodeID;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 
 using velorin::LevelStore;
 using ostrel::NodeID;

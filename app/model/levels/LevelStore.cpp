@@ -1,4 +1,4 @@
-#include "app/mixer/LevelStore.hpp"
+#include "app/model/levels/LevelStore.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/mixer/LevelBallistics.hpp"
+#include "app/model/levels/LevelBallistics.hpp"
 
 #include <algorithm>
 #include <cfloat>
