@@ -35,12 +35,6 @@ CanvasView::CanvasView(GraphModel& model, QWidget* parent) : QWidget(parent), mo
     placeOverlays();
 }
 
-void CanvasView::setEffectsBar(QWidget* bar) {
-    if (effectsBar_) effectsBar_->deleteLater();
-    effectsBar_ = bar;
-    if (bar) static_cast<QVBoxLayout*>(layout())->addWidget(bar, 0);
-}
-
 void CanvasView::refreshLook() {
     canvas_->canvasScene().refreshAll();
     canvas_->viewport()->update();

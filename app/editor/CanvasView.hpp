@@ -1,8 +1,9 @@
 #pragma once
 // The middle of the main window in the wiring view: the zooming canvas with
 // the overlays that do not zoom (the driver banner at the top, the engine
-// status at the bottom left, the empty-state text in the middle) and a slot
-// below it for the effects bar.
+// status at the bottom left, the empty-state text in the middle). The
+// effects bar below it belongs to the window's content, which docks it
+// under the mixer too.
 #include <QWidget>
 
 namespace velorin {
@@ -25,8 +26,6 @@ public:
     DriverBanner& banner() const { return *banner_; }
     EngineStatusOverlay& status() const { return *status_; }
     QWidget& emptyState() const { return *empty_; }
-    // Docks the effects bar below the canvas, with no spacing.
-    void setEffectsBar(QWidget* bar);
     // Repaints with the appearance now in effect.
     void refreshLook();
 
@@ -43,7 +42,6 @@ private:
     DriverBanner* banner_;
     EngineStatusOverlay* status_;
     QWidget* empty_;
-    QWidget* effectsBar_ = nullptr;
 };
 
 }  // namespace velorin

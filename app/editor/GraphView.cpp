@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "app/editor/CanvasView.hpp"
 #include "app/editor/PaletteView.hpp"
@@ -28,7 +29,12 @@ GraphView::GraphView(GraphModel& model, QWidget* inspector, QWidget* mixer, QWid
     row->setSpacing(0);
     palette_ = new PaletteView(model_, this);
     paletteDivider_ = divider(this);
-    middle_ = new QStackedWidget(this);
+    centre_ = new QWidget(this);
+    auto* centreColumn = new QVBoxLayout(centre_);
+    centreColumn->setContentsMargins(0, 0, 0, 0);
+    centreColumn->setSpacing(0);
+    middle_ = new QStackedWidget(centre_);
+    centreColumn->addWidget(middle_, 1);
     canvas_ = new CanvasView(model_, middle_);
     mixer_ = mixer ? mixer : makeMixerPlaceholder(middle_);
     middle_->addWidget(canvas_);
@@ -38,7 +44,7 @@ GraphView::GraphView(GraphModel& model, QWidget* inspector, QWidget* mixer, QWid
     inspector_->setFixedWidth(inspectorWidth);
     row->addWidget(palette_);
     row->addWidget(paletteDivider_);
-    row->addWidget(middle_, 1);
+    row->addWidget(centre_, 1);
     row->addWidget(inspectorDivider_);
     row->addWidget(inspector_);
     connect(&model_, &GraphModel::viewModeChanged, this, &GraphView::updatePanels);
@@ -49,6 +55,13 @@ GraphView::GraphView(GraphModel& model, QWidget* inspector, QWidget* mixer, QWid
 }
 
 QWidget* GraphView::middle() const { return middle_->currentWidget(); }
+
+void GraphView::setEffectsBar(QWidget* bar) {
+    if (bar == effectsBar_) return;
+    if (effectsBar_) effectsBar_->deleteLater();
+    effectsBar_ = bar;
+    if (bar) centre_->layout()->addWidget(bar);
+}
 
 void GraphView::updatePanels() {
     const bool wiring = model_.viewMode() == ViewMode::wiring;

@@ -10,7 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/editor/CanvasView.hpp"
+#include "app/editor/DriverBanner.hpp"
 #include "app/editor/EditorWindow.hpp"
 #include "app/editor/GraphView.hpp"
 #include "app/editor/logic/Theme.hpp"
@@ -89,9 +89,12 @@ AppShell::~AppShell() {
 
 std::unique_ptr<EditorWindow> AppShell::makeMainWindow(GraphModel& model, DialogService& dialogs,
                                                        UpdateChecker* updater) {
-    auto window = std::make_unique<EditorWindow>(model, dialogs, updater, new InspectorView(model),
-                                                 new MixerView(model));
-    window->graphView().canvas().setEffectsBar(new EffectsBar(model));
+    auto* mixer = new MixerView(model);
+    // The mixer's own copy of the driver notice; made inside the mixer so it
+    // never shows as a window of its own.
+    mixer->setBanner(new DriverBanner(model, mixer));
+    auto window = std::make_unique<EditorWindow>(model, dialogs, updater, new InspectorView(model), mixer);
+    window->graphView().setEffectsBar(new EffectsBar(model));
     return window;
 }
 

@@ -60,7 +60,8 @@ MixerView::MixerView(GraphModel& model, QWidget* parent) : QWidget(parent), mode
     column->addWidget(header_);
     bannerSlot_ = new QWidget(this);
     auto* bannerLayout = new QVBoxLayout(bannerSlot_);
-    bannerLayout->setContentsMargins(0, 0, 0, 8);
+    // The banner's own 10 points around it, then 8 before the divider.
+    bannerLayout->setContentsMargins(kBannerMargin, kBannerMargin, kBannerMargin, kBannerMargin + kBannerSpace);
     bannerSlot_->hide();
     column->addWidget(bannerSlot_);
     column->addWidget(mixerpaint::hairline(this));
@@ -86,9 +87,12 @@ void MixerView::setBanner(QWidget* banner) {
         bannerSlot_->hide();
         return;
     }
-    bannerSlot_->layout()->addWidget(banner);
+    // Moving into the slot forgets whether the banner hid itself.
+    const bool hidden = banner->isHidden();
+    static_cast<QVBoxLayout*>(bannerSlot_->layout())->addWidget(banner, 0, Qt::AlignHCenter);
+    banner->setVisible(!hidden);
     banner->installEventFilter(this);
-    bannerSlot_->setVisible(!banner->isHidden());
+    bannerSlot_->setVisible(!hidden);
 }
 
 bool MixerView::eventFilter(QObject* watched, QEvent* event) {

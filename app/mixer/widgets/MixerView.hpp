@@ -31,12 +31,15 @@ class MixerView final : public QWidget {
     Q_OBJECT
 public:
     enum class Content { empty, rows, strips };
+    static constexpr int kBannerMargin = 10;
+    static constexpr int kBannerSpace = 8;
 
     explicit MixerView(GraphModel& model, QWidget* parent = nullptr);
 
-    // The window's driver banner, shown under the header (with 8 points
-    // below it while it shows itself).
+    // The driver banner, shown under the header (with 8 points below it
+    // while it shows itself); the view takes it over.
     void setBanner(QWidget* banner);
+    QWidget* banner() const { return banner_; }
     void refresh();
 
     Content content() const { return content_; }

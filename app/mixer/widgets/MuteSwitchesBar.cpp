@@ -55,7 +55,7 @@ MuteSwitchesBar::MuteSwitchesBar(GraphModel& model, QWidget* parent) : QWidget(p
     title->setColor(Theme::color(ThemeColor::alert, dark));
     row->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -71,7 +71,7 @@ MuteSwitchesBar::MuteSwitchesBar(GraphModel& model, QWidget* parent) : QWidget(p
     chipsHost_->setAutoFillBackground(false);  // setWidget turned it on
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setFixedHeight(44 + 12);
-    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(scroll, 1);
 
     add_ = new QPushButton(Icons::icon(QStringLiteral("plus"), standardColor(StandardColor::label, dark)), {}, this);
@@ -102,6 +102,7 @@ void MuteSwitchesBar::refresh() {
             });
             chip->setContextMenuPolicy(Qt::CustomContextMenu);
             chipsLayout_->addWidget(chip);
+            chip->show();  // counted in the width below at once, not after the next layout pass
             chips_.push_back(chip);
         }
         const auto state = muteChipState(model_.graph(), switches[i]);
@@ -110,6 +111,14 @@ void MuteSwitchesBar::refresh() {
         ids_.push_back(switches[i].id);
     }
     chipsHost_->adjustSize();
+    // The chips live in their own layout, which the bar does not ask: it
+    // gets their width from here. Up to three chips always show; more
+    // scroll when the window is narrow.
+    const int wanted = chipsHost_->sizeHint().width();
+    const int chip = chips_.empty() ? 0 : chips_.front()->sizeHint().width();
+    scroll_->setMaximumWidth(wanted);
+    scroll_->setMinimumWidth(std::min(wanted, 3 * chip));
+    scroll_->updateGeometry();
 }
 
 QMenu* MuteSwitchesBar::menuFor(int chipIndex) {

@@ -13,6 +13,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace velorin {
 
@@ -48,6 +49,7 @@ public:
 private:
     GraphModel& model_;
     QHBoxLayout* chipsLayout_;
+    QScrollArea* scroll_;
     QWidget* chipsHost_;
     QPushButton* add_;
     std::vector<MuteSwitchChip*> chips_;
