@@ -65,7 +65,6 @@ void EffectButton::paintEvent(QPaintEvent*) {
 MuteSwitchChip::MuteSwitchChip(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setFixedSize(sizeHint());
-    setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
 void MuteSwitchChip::setState(const QString& name, int memberCount, bool on) {

@@ -29,8 +29,8 @@ class MuteSwitchChip final : public QAbstractButton {
 public:
     static constexpr int kGlowMargin = 4;
     explicit MuteSwitchChip(QWidget* parent = nullptr);
-    // A chip without members does nothing when clicked (it stays reachable
-    // for its context menu) and draws in the secondary colour.
+    // A chip without members draws in the secondary colour; its bar
+    // disables it and keeps its context menu reachable.
     void setState(const QString& name, int memberCount, bool on);
     bool isOn() const { return isChecked(); }
     bool hasMembers() const { return members_ > 0; }

@@ -163,6 +163,11 @@ void CableVolumePanel::refresh() {
         return;
     }
     for (auto& [cable, row] : rows_) row->refresh();
+    // A rename that keeps the order leaves the items as they were.
+    const std::vector<QLabel*> labels = headers();
+    std::size_t next = 0;
+    for (const auto& item : items_)
+        if (item.header && next < labels.size()) labels[next++]->setText(model_.nodeName(item.cable.to));
 }
 
 void CableVolumePanel::rebuild() {

@@ -111,14 +111,21 @@ void MixerView::buildEmptyPage() {
     symbol->setPixmap(QPixmap::fromImage(Icons::image(QStringLiteral("slider.vertical.3"),
                                                       standardColor(StandardColor::tertiary, Theme::isDark()), side)));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
+    // The wrapped text is centred by a row of its own: a layout that
+    // aligned the label itself would give it one line's height.
+    auto* textRow = new QHBoxLayout();
     emptyText_ = new QLabel(emptyPage_);
     emptyText_->setWordWrap(true);
     emptyText_->setAlignment(Qt::AlignHCenter);
     emptyText_->setMaximumWidth(360);
+    emptyText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QPalette p = emptyText_->palette();
     p.setColor(QPalette::WindowText, standardColor(StandardColor::secondary, Theme::isDark()));
     emptyText_->setPalette(p);
-    column->addWidget(emptyText_, 0, Qt::AlignHCenter);
+    textRow->addStretch(0);
+    textRow->addWidget(emptyText_, 1);
+    textRow->addStretch(0);
+    column->addLayout(textRow);
     column->addStretch(1);
     pages_->addWidget(emptyPage_);
 }

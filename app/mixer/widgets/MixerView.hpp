@@ -44,6 +44,7 @@ public:
 
     Content content() const { return content_; }
     QString emptyText() const;
+    const QLabel& emptyLabel() const { return *emptyText_; }
     MixerHeader& header() const { return *header_; }
     CableVolumePanel& cablePanel() const { return *cables_; }
     // The shown strips or rows, inputs first, in order.

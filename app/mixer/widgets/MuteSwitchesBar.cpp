@@ -1,6 +1,7 @@
 #include "app/mixer/widgets/MuteSwitchesBar.hpp"
 
 #include <QDialog>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,10 @@
 #include "app/model/GraphModel.hpp"
 
 namespace velorin {
+
+namespace {
+const char kChipIndex[] = "velorinChipIndex";
+}
 
 MuteChipState muteChipState(const ostrel::AudioGraph& graph, const ostrel::MuteSwitch& muteSwitch) {
     MuteChipState state;
@@ -97,10 +102,10 @@ void MuteSwitchesBar::refresh() {
             connect(chip, &QAbstractButton::clicked, this, [this, index] {
                 if (index < int(ids_.size()) && chips_[index]->hasMembers()) model_.toggleMuteSwitch(ids_[index]);
             });
-            connect(chip, &QWidget::customContextMenuRequested, this, [this, index, chip](const QPoint& at) {
-                if (QMenu* menu = menuFor(index)) menu->popup(chip->mapToGlobal(at));
-            });
-            chip->setContextMenuPolicy(Qt::CustomContextMenu);
+            // A chip without members is disabled, and a disabled widget gets
+            // no context menu of its own: the bar opens it for every chip.
+            chip->setProperty(kChipIndex, index);
+            chip->installEventFilter(this);
             chipsLayout_->addWidget(chip);
             chip->show();  // counted in the width below at once, not after the next layout pass
             chips_.push_back(chip);
@@ -108,6 +113,7 @@ void MuteSwitchesBar::refresh() {
         const auto state = muteChipState(model_.graph(), switches[i]);
         chips_[i]->setState(QString::fromStdString(switches[i].name), state.members, state.on);
         chips_[i]->setToolTip(state.toolTip);
+        chips_[i]->setEnabled(state.members > 0);
         ids_.push_back(switches[i].id);
     }
     chipsHost_->adjustSize();
@@ -119,6 +125,17 @@ void MuteSwitchesBar::refresh() {
     scroll_->setMaximumWidth(wanted);
     scroll_->setMinimumWidth(std::min(wanted, 3 * chip));
     scroll_->updateGeometry();
+}
+
+bool MuteSwitchesBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        const QVariant index = watched->property(kChipIndex);
+        if (index.isValid()) {
+            if (QMenu* menu = menuFor(index.toInt())) menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QMenu* MuteSwitchesBar::menuFor(int chipIndex) {

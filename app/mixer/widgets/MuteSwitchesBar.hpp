@@ -46,6 +46,9 @@ public:
     QDialog* renameDialog() const { return dialog_; }
     QLineEdit* renameField() const { return field_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     GraphModel& model_;
     QHBoxLayout* chipsLayout_;

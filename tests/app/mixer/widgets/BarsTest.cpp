@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QApplication>
+#include <QTest>
 
 #include "app/mixer/widgets/BarTiles.hpp"
 #include "app/mixer/widgets/EffectsBar.hpp"
@@ -118,4 +120,41 @@ TEST(MuteChips, MenuRenamesByTheTrimRuleAndDeletes) {
     menu->actions()[1]->trigger();
     EXPECT_TRUE(m.graph().muteSwitches.empty());
     EXPECT_FALSE(m.graph().nodes.at(rig.patch.mic).muted) << "members keep their mute state";
+}
+
+// A switch without members is disabled, but a right click on its chip still
+// opens rename and delete; the click goes the way of a real pointer, through
+// the window, which a disabled widget would otherwise swallow.
+TEST(MuteChips, AnEmptySwitchIsDisabledButItsMenuStaysReachable) {
+    MixerRig rig;
+    GraphModel& m = rig.makePatch();
+    QWidget window;
+    auto* bar = new MuteSwitchesBar(m, &window);
+    window.resize(600, 80);
+    bar->resize(600, 70);
+    m.addMuteSwitch(std::nullopt);
+    const auto withMember = m.addMuteSwitch(rig.patch.mic);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(bar->chips().size(), 2u);
+    MuteSwitchChip* empty = bar->chips()[0];
+    EXPECT_FALSE(empty->isEnabled());
+    EXPECT_TRUE(bar->chips()[1]->isEnabled());
+
+    // The chip with a member first, then the empty one, whose menu deletes it.
+    for (const int index : {1, 0}) {
+        MuteSwitchChip* chip = bar->chips()[index];
+        const QPoint at = chip->mapTo(&window, chip->rect().center());
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr, 20000);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu->actions().size(), 2) << index;
+        EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Umbenennen …"));
+        QAction* remove = menu->actions()[1];
+        menu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, 20000);
+        if (index == 0) remove->trigger();  // "Löschen"
+    }
+    ASSERT_EQ(m.graph().muteSwitches.size(), 1u) << "the empty switch was deleted from its menu";
+    EXPECT_EQ(m.graph().muteSwitches[0].id, withMember);
 }

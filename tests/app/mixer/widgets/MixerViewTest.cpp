@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -252,6 +253,25 @@ TEST(CablePanel, SameTargetNamesInterleaveWithAHeaderPerRun) {
     EXPECT_TRUE(items[0].header && items[1].header && items[2].header);
 }
 
+// A rename that keeps the order changes no item of the list: the headers
+// follow the names all the same, as the rows do.
+TEST(CablePanel, HeadersFollowATargetsRename) {
+    MixerRig rig;
+    GraphModel& m = rig.makePatch();
+    CableVolumePanel panel(m);
+    const auto headerTexts = [&] {
+        std::vector<std::string> out;
+        for (auto* h : panel.headers()) out.push_back(h->text().toStdString());
+        return out;
+    };
+    const std::vector<CableRow*> rows = panel.rows();
+    m.updateNode(rig.patch.speakers, [](ostrel::AudioNode& n) { n.name = "Boxen links"; });
+    m.updateNode(rig.patch.mic, [](ostrel::AudioNode& n) { n.name = "Mikro 2"; });
+    EXPECT_EQ(panel.rows(), rows) << "same order: the list stays";
+    EXPECT_EQ(headerTexts(), (std::vector<std::string>{"Boxen links", "Kopfhörer", "Summe"}));
+    EXPECT_EQ(panel.rows().front()->sourceName(), QStringLiteral("Mikro 2"));
+}
+
 TEST(LayoutEditing, NameBurstIsOneUndoStepAndAMissingLayoutSavesNothing) {
     MixerRig rig;
     GraphModel& m = rig.makePatch();
@@ -362,4 +382,27 @@ TEST(MixerHeaderContent, NewLayoutOpensTheEditorAndTheButtonFlipsIt) {
     emit header.picker().activated(0);
     EXPECT_FALSE(m.activeMixerLayout().has_value()) << "Alle Fader";
     EXPECT_TRUE(header.editorButton().isHidden());
+}
+
+// The empty state's text wraps onto several lines: at every size down to
+// the view's minimum it gets the height its lines need, and at most 360
+// points of width.
+TEST(MixerForms, EmptyStateTextShowsWholeAtEverySize) {
+    MixerRig rig;
+    GraphModel& m = rig.make(ostrel::GraphDocument{});
+    MixerView view(m);
+    ASSERT_EQ(view.content(), MixerView::Content::empty);
+    view.show();
+    const QLabel& text = view.emptyLabel();
+    for (const QSize size : {QSize(520, 380), QSize(600, 420), QSize(819, 500), QSize(1020, 788), QSize(1400, 1000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "×" << size.height());
+        view.resize(size);
+        QApplication::processEvents();
+        EXPECT_LE(text.width(), 360);
+        EXPECT_GE(text.height(), text.heightForWidth(text.width())) << "every wrapped line has room";
+        EXPECT_GE(text.height(), 2 * text.fontMetrics().lineSpacing()) << "more than the first line";
+        const QRect shown(text.mapTo(&view, QPoint(0, 0)), text.size());
+        EXPECT_TRUE(view.rect().contains(shown));
+        EXPECT_NEAR(shown.center().x(), view.width() / 2, 2) << "centred";
+    }
 }
