@@ -14,13 +14,13 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/inspector/AppBindingEditor.hpp"
-#include "app/inspector/CardLevelMeter.hpp"
 #include "app/inspector/DebouncedNameField.hpp"
 #include "app/inspector/DeviceSections.hpp"
 #include "app/inspector/ExperimentalBanner.hpp"
 #include "app/inspector/FormButton.hpp"
 #include "app/inspector/FormSection.hpp"
 #include "app/inspector/ProcessorEditor.hpp"
+#include "app/mixer/widgets/LevelMeters.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/palette/PaletteItem.hpp"
 
@@ -140,7 +140,7 @@ NodeInspector::NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* pa
     auto* level = new FormSection(tr("Pegel"), this);
     auto* meterRow = new QHBoxLayout;
     meterRow->setContentsMargins(0, 4, 0, 4);
-    meter_ = new CardLevelMeter(&model_.levels(), id_, 176, level);
+    meter_ = new VerticalMeter(model_.levels(), id_, kMeterHeight, level);
     meterRow->addStretch(1);
     meterRow->addWidget(meter_);
     meterRow->addStretch(1);

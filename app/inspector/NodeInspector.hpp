@@ -21,18 +21,21 @@ namespace velorin {
 class FormButton;
 
 class AppBindingEditor;
-class CardLevelMeter;
 class DebouncedNameField;
 class DeviceSections;
 class ExperimentalBanner;
 class FormSection;
 class GraphModel;
 class ProcessorEditor;
+class VerticalMeter;
 
 class NodeInspector final : public InspectorPane {
     Q_OBJECT
 
 public:
+    // The "Pegel" row's meter, the one the mixer strips show.
+    static constexpr double kMeterHeight = 176;
+
     NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* parent = nullptr);
 
     void refresh() override;
@@ -48,7 +51,7 @@ public:
     DebouncedNameField* nameField() const { return name_; }
     QToolButton* inputSegment() const { return inputSegment_; }
     QToolButton* outputSegment() const { return outputSegment_; }
-    CardLevelMeter* meter() const { return meter_; }
+    VerticalMeter* meter() const { return meter_; }
     const std::vector<FormButton*>& switchToggles() const { return switchToggles_; }
     FormButton* addSwitchButton() const { return addSwitch_; }
     DeviceSections* deviceSections() const { return devices_; }
@@ -77,7 +80,7 @@ private:
     QWidget* direction_ = nullptr;
     QToolButton* inputSegment_ = nullptr;
     QToolButton* outputSegment_ = nullptr;
-    CardLevelMeter* meter_;
+    VerticalMeter* meter_;
     FormSection* switches_;
     QWidget* switchBox_;
     QVBoxLayout* switchLayout_;

@@ -76,6 +76,8 @@ public:
 
     VerticalMeter(LevelStore& store, const ostrel::NodeID& card, double height, QWidget* parent = nullptr);
     void setCard(const ostrel::NodeID& card) { watch_->setCard(card); }
+    const ostrel::NodeID& card() const { return watch_->card(); }
+    double meterHeight() const { return height_; }
     const LevelStore::Level& shownLevel() const { return watch_->level(); }
     int paintCount() const { return paints_; }
     // Painted opacity (the mixer dims the strips of inactive cards).

@@ -17,6 +17,7 @@
 #include "app/inspector/NumberEntry.hpp"
 #include "app/inspector/ParameterRowWidget.hpp"
 #include "app/inspector/ProcessorEditor.hpp"
+#include "app/mixer/widgets/LevelMeters.hpp"
 #include "tests/app/inspector/InspectorRig.hpp"
 
 namespace velorin {
@@ -153,6 +154,37 @@ TEST(CardPane, VirtualChannelCaptionAndUID) {
 
     test::InspectorRig::click(pane->inputSegment());
     EXPECT_TRUE(pane->virtualCaption()->text().startsWith(QStringLiteral("Erscheint als Audiogerät „")));
+}
+
+// "Pegel" shows the mixer strips' meter for the card, 176 points tall,
+// centred, with 4 points above and below, following the level store.
+TEST(CardPane, LevelRowIsTheMixersMeterForTheCard) {
+    test::InspectorRig rig;
+    AudioGraph graph;
+    const AudioNode mic = test::deviceCard("Mikro", NodeDirection::input, "mic-usb");
+    const AudioNode other = test::deviceCard("Kopfhörer", NodeDirection::output, "phones");
+    graph.addNode(mic);
+    graph.addNode(other);
+    rig.setGraph(graph);
+    rig.model().selectNode(mic.id);
+    auto* pane = qobject_cast<NodeInspector*>(rig.show().pane());
+    ASSERT_NE(pane, nullptr);
+    VerticalMeter* meter = pane->meter();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->card(), mic.id);
+    EXPECT_EQ(meter->meterHeight(), 176);
+    EXPECT_EQ(meter->toolTip(), VerticalMeter(rig.model().levels(), mic.id, 232).toolTip()) << "the strips' own text";
+    QWidget* row = meter->parentWidget();
+    const int centre = meter->geometry().center().x();
+    EXPECT_NEAR(centre, row->width() / 2, 2) << "centred in its row";
+
+    LevelStore::Levels levels;
+    levels[mic.id] = {-12, -9, -3, 2, 0.5f, 0};
+    levels[other.id] = {-40, -40, -40, -40, 0, 0};
+    rig.model().levels().setLevels(levels);
+    EXPECT_EQ(meter->shownLevel(), levels[mic.id]);
+    rig.model().levels().clear();
+    EXPECT_EQ(meter->shownLevel(), LevelStore::Level{}) << "a card without an entry reads silent";
 }
 
 TEST(CardPane, MuteSwitchesLimiterAndBinding) {

@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include "app/inspector/InspectorPane.hpp"
+#include "app/inspector/NodeInspector.hpp"
+#include "app/mixer/widgets/LevelMeters.hpp"
 #include "tests/app/inspector/InspectorRig.hpp"
 
 namespace velorin {
@@ -63,8 +65,23 @@ TEST(InspectorScreenshots, CardSectionAndCablePanes) {
     rig.setGraph(p.graph());
     InspectorView& view = rig.show(700);
 
+    LevelStore::Levels levels;
+    levels[p.mic.id] = {-12, -9, -3, 2, 0, 0};
+    rig.model().levels().setLevels(levels);
     rig.model().selectNode(p.mic.id);
     save(view, QStringLiteral("card-hardware"));
+    {
+        // The mixer's meter: lit green low in the left bar, the right one's clip segment red.
+        auto* pane = qobject_cast<NodeInspector*>(view.pane());
+        ASSERT_NE(pane, nullptr);
+        VerticalMeter* meter = pane->meter();
+        const QImage picture = meter->grab().toImage();
+        const QRectF left = meter->barRect(0), right = meter->barRect(1);
+        const QColor low = picture.pixelColor(QPointF(left.center().x(), left.bottom() - 3).toPoint());
+        const QColor clip = picture.pixelColor(QPointF(right.center().x(), right.top() + 2).toPoint());
+        EXPECT_GT(low.green(), low.red() + 60) << low.name().toStdString();
+        EXPECT_GT(clip.red(), clip.green() + 80) << clip.name().toStdString();
+    }
     rig.model().selectNode(p.aec.id);
     save(view, QStringLiteral("card-echo-canceller"));
     rig.model().selectNode(p.fx.id);
