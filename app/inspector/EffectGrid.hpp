@@ -1,6 +1,7 @@
 #pragma once
-// The effects card's grid of effect tiles: as many columns of at least 66
-// points as the width allows, 6 points apart, one tile per effect.
+// The effects card's grid of effect tiles, the effects bar's own compact
+// tiles: as many columns of at least 66 points as the width allows, 6
+// points apart, each tile centred in its column, one tile per effect.
 #include <functional>
 #include <vector>
 
@@ -8,11 +9,9 @@
 
 #include "Ostrel/model/EffectSet.hpp"
 
-class QGridLayout;
-
 namespace velorin {
 
-class EffectTile;
+class EffectButton;
 
 class EffectGrid final : public QWidget {
     Q_OBJECT
@@ -22,18 +21,22 @@ public:
     EffectGrid(Toggle toggle, QWidget* parent = nullptr);
 
     void setEffects(ostrel::EffectSet set);
-    const std::vector<EffectTile*>& tiles() const { return tiles_; }
+    const std::vector<EffectButton*>& tiles() const { return tiles_; }
     int columns() const { return columns_; }
     static int columnsFor(int width);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void arrange(int columns);
+    void arrange();
 
-    std::vector<EffectTile*> tiles_;
-    QGridLayout* grid_;
+    std::vector<EffectButton*> tiles_;
     int columns_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/mixer/widgets/BarTiles.hpp"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include "app/editor/logic/StandardColors.hpp"
@@ -26,11 +27,14 @@ void tileLabel(QPainter& painter, const QRectF& tile, const QString& symbol, dou
 
 }  // namespace
 
-EffectButton::EffectButton(const QString& symbol, const QString& title, bool compact, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), compact_(compact) {
-    setText(title);
+EffectButton::EffectButton(const ostrel::EffectSet::Descriptor& descriptor, bool compact, QWidget* parent)
+    : QAbstractButton(parent),
+      descriptor_(descriptor),
+      symbol_(QString::fromStdString(descriptor.symbol)),
+      compact_(compact) {
+    setText(QCoreApplication::translate("EffectButton", descriptor.titleKey.c_str()));
     setCheckable(true);
-    setAccessibleName(title);
+    setAccessibleName(text());
     setFixedSize(sizeHint());
 }
 

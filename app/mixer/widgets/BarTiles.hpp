@@ -5,13 +5,19 @@
 // on; checked carries the selected state for assistive technology.
 #include <QAbstractButton>
 
+#include "Ostrel/model/EffectSet.hpp"
+
 namespace velorin {
 
 class EffectButton final : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kGlowMargin = 4;
-    EffectButton(const QString& symbol, const QString& title, bool compact, QWidget* parent = nullptr);
+    // The tile of one effect: its symbol and its localised title; compact
+    // is 66 × 44 points, else 78 × 54 (plus the glow's margin around).
+    EffectButton(const ostrel::EffectSet::Descriptor& descriptor, bool compact, QWidget* parent = nullptr);
+    const ostrel::EffectSet::Descriptor& descriptor() const { return descriptor_; }
+    bool isCompact() const { return compact_; }
     void setOn(bool on);
     bool isOn() const { return isChecked(); }
     QSize sizeHint() const override;
@@ -20,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    ostrel::EffectSet::Descriptor descriptor_;
     QString symbol_;
     bool compact_;
 };

@@ -49,8 +49,7 @@ EffectsBar::EffectsBar(GraphModel& model, QWidget* parent) : QWidget(parent), mo
                                 4 - EffectButton::kGlowMargin, 6 - EffectButton::kGlowMargin);
     tileRow->setSpacing(8 - 2 * EffectButton::kGlowMargin);
     for (const auto& descriptor : ostrel::EffectSet::all()) {
-        auto* tile = new EffectButton(QString::fromStdString(descriptor.symbol),
-                                      tr(descriptor.titleKey.c_str()), true, tiles);
+        auto* tile = new EffectButton(descriptor, true, tiles);
         const ostrel::EffectSet effect = descriptor.effect;
         connect(tile, &QAbstractButton::clicked, this, [this, effect] {
             if (const auto target = model_.currentEffectsTarget()) model_.toggleEffect(effect, *target);

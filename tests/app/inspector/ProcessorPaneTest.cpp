@@ -12,7 +12,8 @@
 #include <QStyleOptionSlider>
 
 #include "app/inspector/EffectGrid.hpp"
-#include "app/inspector/EffectTile.hpp"
+#include "app/mixer/widgets/BarTiles.hpp"
+#include "app/mixer/widgets/EffectsBar.hpp"
 #include "app/inspector/NodeInspector.hpp"
 #include "app/inspector/NumberEntry.hpp"
 #include "app/inspector/ParameterRowWidget.hpp"
@@ -215,16 +216,46 @@ TEST_F(ProcessorPane, EffectTilesSwitchTheirBits) {
     ASSERT_NE(editor->effectGrid(), nullptr);
     const auto& tiles = editor->effectGrid()->tiles();
     ASSERT_EQ(tiles.size(), 7u);
-    for (EffectTile* tile : tiles) EXPECT_FALSE(tile->isChecked());
-    EffectTile* reverb = tiles[1];
+    for (EffectButton* tile : tiles) {
+        EXPECT_FALSE(tile->isOn());
+        EXPECT_TRUE(tile->isCompact());
+    }
+    EffectButton* reverb = tiles[1];
     EXPECT_EQ(reverb->text(), QStringLiteral("Hall"));
     test::InspectorRig::click(reverb);
     EXPECT_EQ(rig.model().effects(card.id), ostrel::EffectSet(2));
-    EXPECT_TRUE(editor->effectGrid()->tiles()[1]->isChecked());
+    EXPECT_TRUE(editor->effectGrid()->tiles()[1]->isOn());
     test::InspectorRig::click(editor->effectGrid()->tiles()[1]);
     EXPECT_EQ(rig.model().effects(card.id), ostrel::EffectSet(0));
     // The caption stands above the grid.
     EXPECT_LT(editor->caption()->geometry().top(), editor->effectGrid()->geometry().top());
+}
+
+// An effect that is on looks the same in the card's grid as in the effects
+// bar: the same compact tile, drawn alike pixel for pixel.
+TEST_F(ProcessorPane, GridTilesAreTheEffectsBarsTiles) {
+    ProcessorEditor* editor = open(S(S::Effects{ostrel::EffectSet::reverb}));
+    ASSERT_NE(editor, nullptr);
+    EffectsBar bar(rig.model());
+    EffectButton* inGrid = editor->effectGrid()->tiles()[1];
+    EffectButton* inBar = bar.tiles()[1];
+    ASSERT_TRUE(inGrid->isOn());
+    ASSERT_TRUE(inBar->isOn());
+    EXPECT_EQ(inGrid->size(), inBar->size());
+    EXPECT_EQ(inGrid->size(), QSize(66, 44) + 2 * QSize(EffectButton::kGlowMargin, EffectButton::kGlowMargin));
+    const QRect tile = inGrid->rect().adjusted(EffectButton::kGlowMargin, EffectButton::kGlowMargin,
+                                               -EffectButton::kGlowMargin, -EffectButton::kGlowMargin);
+    EXPECT_EQ(inGrid->grab(tile).toImage(), inBar->grab(tile).toImage());
+
+    // Seven tiles in columns of at least 66 points, 6 apart, none overlapping.
+    EffectGrid* grid = editor->effectGrid();
+    EXPECT_EQ(grid->columns(), EffectGrid::columnsFor(grid->width()));
+    for (std::size_t i = 1; i < grid->tiles().size(); ++i) {
+        const QRect a = grid->tiles()[i - 1]->geometry(), b = grid->tiles()[i]->geometry();
+        if (a.top() == b.top()) EXPECT_GE(b.left() - a.right() - 1, 6 - 2 * EffectButton::kGlowMargin);
+        EXPECT_TRUE(grid->rect().contains(b));
+    }
+    EXPECT_GE(grid->height(), grid->heightForWidth(grid->width()));
 }
 
 }  // namespace
