@@ -14,8 +14,8 @@
 #include "app/inspector/ColorSwatch.hpp"
 #include "app/inspector/FormButton.hpp"
 #include "app/inspector/FormSection.hpp"
-#include "app/inspector/GainFader.hpp"
 #include "app/mixer/GainText.hpp"
+#include "app/mixer/widgets/Faders.hpp"
 #include "app/model/GraphModel.hpp"
 
 namespace velorin {
@@ -61,9 +61,10 @@ CableInspector::CableInspector(GraphModel& model, const ostrel::Connection& cabl
     auto* lineLayout = new QHBoxLayout(line);
     lineLayout->setContentsMargins(0, 0, 0, 0);
     lineLayout->setSpacing(10);
-    fader_ = new GainFader(line);
+    fader_ = new HorizontalFader(18, line);
+    fader_->setFixedHeight(24);
     fader_->setTint(Theme::color(ThemeColor::output, dark));
-    fader_->setOnChange([this](double dB) { model_.setCableGain(cable_, dB); });
+    fader_->bind([this] { return cable_.gainDB; }, [this](double dB) { model_.setCableGain(cable_, dB); });
     lineLayout->addWidget(fader_, 1);
     gainText_ = makePlainLabel(QString(), line);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -94,7 +95,7 @@ void CableInspector::refresh() {
     title_->setText(cableTitle(model_.nodeName(cable_.from), model_.nodeName(cable_.to)));
     const auto selected = cableSwatchSelection(cable_.colorIndex);
     for (int i = 0; i < static_cast<int>(swatches_.size()); ++i) swatches_[i]->setSelected(selected == i);
-    if (!fader_->isDragging() || fader_->value() != cable_.gainDB) fader_->setValue(cable_.gainDB);
+    fader_->refresh();
     gainText_->setText(formatDB(cable_.gainDB));
     showMute(cable_.muted);
 }

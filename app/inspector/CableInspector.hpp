@@ -15,8 +15,8 @@ namespace velorin {
 class FormButton;
 
 class ColorSwatch;
-class GainFader;
 class GraphModel;
+class HorizontalFader;
 
 class CableInspector final : public InspectorPane {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     FormButton* disconnectButton() const { return disconnect_; }
     // Index 0 is the automatic colour, 1…9 the colours 0…8.
     const std::vector<ColorSwatch*>& swatches() const { return swatches_; }
-    GainFader* fader() const { return fader_; }
+    HorizontalFader* fader() const { return fader_; }
     QLabel* gainText() const { return gainText_; }
     QPushButton* muteButton() const { return mute_; }
 
@@ -44,7 +44,7 @@ private:
     QLabel* title_;
     FormButton* disconnect_;
     std::vector<ColorSwatch*> swatches_;
-    GainFader* fader_;
+    HorizontalFader* fader_;
     QLabel* gainText_;
     QPushButton* mute_;
 };

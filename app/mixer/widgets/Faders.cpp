@@ -1,6 +1,7 @@
 #include "app/mixer/widgets/Faders.hpp"
 
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -89,6 +90,18 @@ void Fader::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
     dragging_ = false;
     setDB(0.0);
+    event->accept();
+}
+
+// With the keyboard as with assistive technology: 1 dB a step.
+void Fader::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Right: increment(); break;
+        case Qt::Key_Down:
+        case Qt::Key_Left: decrement(); break;
+        default: return QWidget::keyPressEvent(event);
+    }
     event->accept();
 }
 

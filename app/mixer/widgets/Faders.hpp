@@ -2,8 +2,8 @@
 // The two gain faders with one position law (-60 dB at the start, 0 dB at
 // three quarters, +10 dB at the end). They hold no value of their own: the
 // owner gives a getter and a setter, and every change of a drag, the
-// double-click reset to 0 dB and each accessibility step go through the
-// setter. A click jumps the value to the pointer.
+// double-click reset to 0 dB, each accessibility step and each arrow key
+// go through the setter. A click jumps the value to the pointer.
 #include <functional>
 
 #include <QColor>
@@ -37,6 +37,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     double shownDB() const { return shown_; }
     QColor tint_;
     double opacity_ = 1;

@@ -1,6 +1,8 @@
 // The section and cable panes, and the panel's choice of pane over time.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -9,10 +11,10 @@
 #include "app/inspector/CableInspector.hpp"
 #include "app/inspector/ColorSwatch.hpp"
 #include "app/inspector/DebouncedNameField.hpp"
-#include "app/inspector/GainFader.hpp"
 #include "app/inspector/NodeInspector.hpp"
 #include "app/inspector/SectionInspector.hpp"
 #include "app/mixer/FaderLaw.hpp"
+#include "app/mixer/widgets/Faders.hpp"
 #include "app/mixer/GainText.hpp"
 #include "tests/app/inspector/InspectorRig.hpp"
 
@@ -133,7 +135,7 @@ TEST_F(CablePane, ShowsTheStoredCableAndItsNames) {
     EXPECT_EQ(pane->gainText()->text(), QStringLiteral("−∞ dB"));
     EXPECT_TRUE(pane->muteButton()->isChecked());
     EXPECT_EQ(ringAt(pane->swatches()), 0);
-    EXPECT_DOUBLE_EQ(pane->fader()->value(), -75);
+    EXPECT_DOUBLE_EQ(pane->fader()->dB(), -75);
 }
 
 TEST_F(CablePane, ColourVolumeAndMuteEdits) {
@@ -145,7 +147,7 @@ TEST_F(CablePane, ColourVolumeAndMuteEdits) {
     test::InspectorRig::click(pane->swatches()[0]);
     EXPECT_FALSE(stored().colorIndex.has_value());
 
-    GainFader* fader = pane->fader();
+    HorizontalFader* fader = pane->fader();
     const fader::HorizontalGeometry geometry{static_cast<double>(fader->width()), 18};
     const QPoint quarter(qRound(geometry.knobX(-30) + 9), fader->height() / 2);
     QTest::mousePress(fader, Qt::LeftButton, Qt::NoModifier, quarter);
@@ -163,6 +165,32 @@ TEST_F(CablePane, ColourVolumeAndMuteEdits) {
     fader->setFocus();
     QTest::keyClick(fader, Qt::Key_Down);
     EXPECT_EQ(stored().gainDB, -1);
+}
+
+// The volume is the mixer's horizontal fader: its tooltip, its height here,
+// and for assistive technology one adjustable element whose value is the
+// gain text and whose actions step the stored gain by 1 dB.
+TEST_F(CablePane, VolumeIsTheMixersFaderWithItsAccessibility) {
+    CableInspector* pane = open(Connection(mic.id, phones.id, 0, -6.5, false, std::nullopt));
+    ASSERT_NE(pane, nullptr);
+    HorizontalFader* fader = pane->fader();
+    EXPECT_EQ(fader->toolTip(), QStringLiteral("Doppelklick setzt den Fader auf 0 dB zurück."));
+    EXPECT_EQ(fader->height(), 24);
+    EXPECT_EQ(fader->knob(), 18);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(fader);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Lautstärke"));
+    EXPECT_EQ(element->text(QAccessible::Value), formatDB(-6.5));
+    EXPECT_EQ(element->childCount(), 0);
+    QAccessibleActionInterface* actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(stored().gainDB, -5.5) << "one step up, not snapped";
+    EXPECT_EQ(element->text(QAccessible::Value), formatDB(-5.5));
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_DOUBLE_EQ(stored().gainDB, -7.5);
+    EXPECT_EQ(pane->gainText()->text(), formatDB(-7.5));
 }
 
 TEST_F(CablePane, AColourOutsideTheRowSelectsNoSwatch) {
