@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "app/services/StoredFlag.hpp"
+
 namespace velorin {
 
 AppSettings::AppSettings(QSettings* settings) {
@@ -42,15 +44,7 @@ QString AppSettings::keyName(Text key) {
 
 bool AppSettings::defaultValue(Flag key) { return key == Flag::checkForUpdates; }
 
-std::optional<bool> AppSettings::readFlag(const QVariant& value) {
-    if (value.typeId() == QMetaType::Bool) return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    }
-    return std::nullopt;
-}
+std::optional<bool> AppSettings::readFlag(const QVariant& value) { return readStoredFlag(value); }
 
 bool AppSettings::flag(Flag key) const {
     return readFlag(settings_->value(keyName(key))).value_or(defaultValue(key));

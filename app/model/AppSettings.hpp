@@ -46,7 +46,8 @@ public:
     static bool defaultValue(Flag key);
 
     // A flag counts only as a native bool or the text "true" / "false" in
-    // any case; anything else is no flag.
+    // any case; anything else is no flag. The update checker reads its
+    // flags by the same rule (readStoredFlag).
     static std::optional<bool> readFlag(const QVariant& value);
 
     QSettings& store() { return *settings_; }

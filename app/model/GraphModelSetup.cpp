@@ -34,10 +34,11 @@ void GraphModel::showSetupProblem(const QString& title, const QString& text) {
 void GraphModel::exportSetup() {
     if (!dialogs_) return;
     QPointer<GraphModel> self(this);
-    dialogs_->chooseFileToSave(tr("Setup exportieren"),
-                               tr(setupDefaultNameKey) + u'.' + QString::fromUtf8(setupFileExtension.data()),
-                               {setupFilter()}, [self](std::optional<QString> path) {
-                                   if (self && path) self->exportSetupTo(*path);
+    const QString extension = QString::fromUtf8(setupFileExtension.data(), qsizetype(setupFileExtension.size()));
+    dialogs_->chooseFileToSave(tr("Setup exportieren"), tr(setupDefaultNameKey) + u'.' + extension, {setupFilter()},
+                               extension, [self, extension](std::optional<QString> path) {
+                                   // Whatever was typed, the file is a setup file by its name.
+                                   if (self && path) self->exportSetupTo(withFileExtension(*path, extension));
                                });
 }
 

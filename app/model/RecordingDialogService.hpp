@@ -14,27 +14,30 @@ public:
         QString title;
         QString text;  // the message, or the suggested name of a save panel
         QStringList options;  // buttons or filters
+        QString extension;    // of a save panel
         Done done;
         Answer answer;
         Chosen chosen;
     };
 
     void alert(const QString& title, const QString& text, Done done = {}) override {
-        requests.push_back({Request::Kind::alert, title, text, {}, std::move(done), {}, {}});
+        requests.push_back({Request::Kind::alert, title, text, {}, {}, std::move(done), {}, {}});
     }
     void ask(const QString& title, const QString& text, const QStringList& buttons, Answer answer) override {
-        requests.push_back({Request::Kind::ask, title, text, buttons, {}, std::move(answer), {}});
+        requests.push_back({Request::Kind::ask, title, text, buttons, {}, {}, std::move(answer), {}});
     }
     void chooseFileToOpen(const QString& caption, const QStringList& filters, Chosen chosen) override {
-        requests.push_back({Request::Kind::open, caption, {}, filters, {}, {}, std::move(chosen)});
+        requests.push_back({Request::Kind::open, caption, {}, filters, {}, {}, {}, std::move(chosen)});
     }
     void chooseFileToSave(const QString& caption, const QString& suggestedName, const QStringList& filters,
-                          Chosen chosen) override {
-        requests.push_back({Request::Kind::save, caption, suggestedName, filters, {}, {}, std::move(chosen)});
+                          const QString& extension, Chosen chosen) override {
+        requests.push_back(
+            {Request::Kind::save, caption, suggestedName, filters, extension, {}, {}, std::move(chosen)});
     }
 
     // Closes the oldest open request: an alert is dismissed, a question
-    // gets `button`, a panel gets `path`.
+    // gets `button`, a panel gets `path` as the user typed it (a real save
+    // panel would add the extension; the callers add it too).
     bool answerNext(int button = 0, std::optional<QString> path = std::nullopt) {
         if (answered_ >= requests.size()) return false;
         Request& r = requests[answered_++];

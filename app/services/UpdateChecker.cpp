@@ -9,6 +9,7 @@
 #include "Ostrel/release/AppVersion.hpp"
 #include "app/services/HttpFetch.hpp"
 #include "app/services/ProductPage.hpp"
+#include "app/services/StoredFlag.hpp"
 
 namespace velorin {
 namespace {
@@ -119,14 +120,8 @@ QString UpdateChecker::languageCode() const {
 }
 
 bool UpdateChecker::automaticChecksEnabled() const {
-    // A stored flag may come back from the settings file as text.
-    const QVariant value = settings_->value(QStringLiteral("checkForUpdates"));
-    if (value.typeId() == QMetaType::Bool) return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == u"false") return false;
-        if (value.toString() == u"true") return true;
-    }
-    return true;
+    // The settings window shows the same stored value by the same rule.
+    return readStoredFlag(settings_->value(QStringLiteral("checkForUpdates"))).value_or(true);
 }
 
 QString UpdateChecker::settingText(const char* key) const {
@@ -137,8 +132,7 @@ QString UpdateChecker::settingText(const char* key) const {
 // ---- checks
 
 void UpdateChecker::checkNow() {
-    const QVariant debug = settings_->value(QStringLiteral("showDebugInfo"));
-    if (debug.toBool()) QTimer::singleShot(0, this, [this] { refreshStatus(); });
+    if (readStoredFlag(settings_->value(QStringLiteral("showDebugInfo"))).value_or(false)) QTimer::singleShot(0, this, [this] { refreshStatus(); });
     if (updater_) {
         updater_->checkForUpdates();
         return;

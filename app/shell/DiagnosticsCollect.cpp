@@ -15,7 +15,7 @@ QString driverStateReportText(DriverInstaller::State state) {
     case DriverInstaller::State::notInstalled: return QStringLiteral("nicht installiert");
     case DriverInstaller::State::upToDate: return QStringLiteral("installiert, aktuell");
     case DriverInstaller::State::updateAvailable: return QStringLiteral("installiert, Update verfügbar");
-    case DriverInstaller::State::bundleMissing: return QStringLiteral("im Programmpaket nicht enthalten");
+    case DriverInstaller::State::bundleMissing: return QStringLiteral("in der App nicht enthalten");
     }
     return QStringLiteral("?");
 }

@@ -64,12 +64,13 @@ void DiagnosticsExport::run(std::function<void()> finished) {
             if (button != 0) return end();
             dialogService->chooseFileToSave(
                 tr("Diagnose speichern"), QStringLiteral("Velorin-Diagnose.txt"), {tr("Textdatei (*.txt)")},
-                [=](std::optional<QString> path) {
-                    if (!path || path->isEmpty()) return end();
+                QStringLiteral("txt"), [=](std::optional<QString> chosen) {
+                    if (!chosen || chosen->isEmpty()) return end();
+                    const QString path = withFileExtension(*chosen, QStringLiteral("txt"));
                     // The report shows the moment after the file was chosen.
                     const QString text =
                         collectDiagnostics(*graphModel, *checker, *login, MachineFacts::current()).render();
-                    writeInBackground(*path, text, [=](std::optional<QString> error) {
+                    writeInBackground(path, text, [=](std::optional<QString> error) {
                         if (!error) return end();
                         dialogService->alert(tr("Diagnose konnte nicht gespeichert werden"), *error, end);
                     });

@@ -63,13 +63,12 @@ XdgAutostart XdgAutostart::forCurrentUser() {
     return XdgAutostart(defaultEntryPath(), QCoreApplication::applicationFilePath());
 }
 
-LoginItemStatus XdgAutostart::status() const {
-    QFile file(entryPath_);
-    if (!file.exists()) return LoginItemStatus::notRegistered;
-    if (!file.open(QIODevice::ReadOnly)) return LoginItemStatus::enabled;
-    // Hidden=true in the main group means the entry was switched off.
+namespace {
+
+// The value of `key` in the entry's main group, none when absent.
+std::optional<QString> mainGroupValue(const QStringList& lines, QLatin1String key) {
     bool inMainGroup = false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    std::optional<QString> value;
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -78,9 +77,23 @@ LoginItemStatus XdgAutostart::status() const {
         }
         if (!inMainGroup) continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq).trimmed() != QLatin1String("Hidden")) continue;
-        if (line.mid(eq + 1).trimmed() == QLatin1String("true")) return LoginItemStatus::notRegistered;
+        if (eq < 0 || line.left(eq).trimmed() != key) continue;
+        value = line.mid(eq + 1).trimmed();  // the last one counts
     }
+    return value;
+}
+
+}  // namespace
+
+LoginItemStatus XdgAutostart::status() const {
+    QFile file(entryPath_);
+    if (!file.exists()) return LoginItemStatus::notRegistered;
+    if (!file.open(QIODevice::ReadOnly)) return LoginItemStatus::enabled;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // Switched off: hidden, or turned off by the desktop's own autostart settings.
+    if (mainGroupValue(lines, QLatin1String("Hidden")) == QLatin1String("true")) return LoginItemStatus::notRegistered;
+    if (mainGroupValue(lines, QLatin1String("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
+        return LoginItemStatus::notRegistered;
     return LoginItemStatus::enabled;
 }
 

@@ -57,9 +57,11 @@ public:
     static XdgAutostart forCurrentUser();
     static QString defaultEntryPath();
 
-    // Enabled when the entry exists without "Hidden=true".
+    // Enabled when the entry exists without "Hidden=true" and without
+    // "X-GNOME-Autostart-enabled=false" (a desktop's switch turned off).
     LoginItemStatus status() const override;
-    // Writes the entry atomically, creating the folder when missing.
+    // Writes the entry atomically, creating the folder when missing; the
+    // new entry starts again ("X-GNOME-Autostart-enabled=true", no Hidden).
     void registerItem() override;
     // Removes the entry.
     void unregisterItem() override;

@@ -1,6 +1,7 @@
 #include "app/shell/TrayController.hpp"
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -22,6 +23,9 @@ TrayController::TrayController(GraphModel& model, UpdateChecker& updater, Action
     item_->setToolTip(QStringLiteral("Velorin"));
     item_->setContextMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &TrayController::rebuildMenu);
+    // Some tray hosts show the menu without asking first: its engine
+    // entries follow the engine themselves.
+    connect(&model_, &GraphModel::engineRunningChanged, this, &TrayController::refreshEngineEntries);
     connect(item_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) openWindow();
     });
@@ -49,16 +53,15 @@ void TrayController::refreshLook() {
 
 void TrayController::rebuildMenu() {
     menu_->clear();
-    const bool running = model_.engineRunning();
     QAction* open = menu_->addAction(tr("Fenster öffnen"), this, &TrayController::openWindow);
     open->setObjectName(QStringLiteral("openWindow"));
     menu_->addSeparator();
-    QAction* state = menu_->addAction(running ? tr("Engine läuft") : tr("Engine gestoppt"));
-    state->setObjectName(QStringLiteral("engineState"));
-    state->setEnabled(false);
-    QAction* toggle =
-        menu_->addAction(running ? tr("Engine stoppen") : tr("Engine starten"), this, &TrayController::toggleEngine);
-    toggle->setObjectName(QStringLiteral("toggleEngine"));
+    engineState_ = menu_->addAction(QString());
+    engineState_->setObjectName(QStringLiteral("engineState"));
+    engineState_->setEnabled(false);
+    engineToggle_ = menu_->addAction(QString(), this, &TrayController::toggleEngine);
+    engineToggle_->setObjectName(QStringLiteral("toggleEngine"));
+    refreshEngineEntries();
     menu_->addSeparator();
     QAction* check = menu_->addAction(tr("Nach Updates suchen …"), this, &TrayController::checkUpdates);
     check->setObjectName(QStringLiteral("checkUpdates"));
@@ -68,6 +71,12 @@ void TrayController::rebuildMenu() {
     });
     quit->setObjectName(QStringLiteral("quit"));
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+void TrayController::refreshEngineEntries() {
+    const bool running = model_.engineRunning();
+    if (engineState_) engineState_->setText(running ? tr("Engine läuft") : tr("Engine gestoppt"));
+    if (engineToggle_) engineToggle_->setText(running ? tr("Engine stoppen") : tr("Engine starten"));
 }
 
 void TrayController::openWindow() {

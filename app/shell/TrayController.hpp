@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include <QAction>
 #include <QObject>
+#include <QPointer>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -37,6 +39,9 @@ public:
     void refreshIcon();
     // Fills the menu anew for the engine state now.
     void rebuildMenu();
+    // The engine line and the start/stop entry for the engine state now;
+    // runs whenever that state changes.
+    void refreshEngineEntries();
     void openWindow();
     void toggleEngine();
     void checkUpdates();
@@ -51,6 +56,8 @@ private:
     QMenu* menu_;
     QTimer* timer_;
     std::optional<bool> showsRunning_;
+    QPointer<QAction> engineState_;
+    QPointer<QAction> engineToggle_;
 };
 
 }  // namespace velorin

@@ -10,6 +10,7 @@
 
 #include "app/model/DocumentFile.hpp"
 #include "app/shell/AppShell.hpp"
+#include "app/shell/DesktopLanguage.hpp"
 #include "app/shell/LoginItem.hpp"
 #include "app/shell/QuitOnSignal.hpp"
 #include "app/shell/SingleInstance.hpp"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Velorin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velorin"));
+    // Qt's dialogs and key names in German beside the program's German texts.
+    const auto qtTexts = velorin::installQtTranslations(QLocale::system());
     const bool autostart = QApplication::arguments().contains(QString::fromLatin1(velorin::XdgAutostart::kAutostartFlag));
     velorin::QuitOnSignal quitOnSignal;
 

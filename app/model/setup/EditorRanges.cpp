@@ -32,8 +32,8 @@ std::optional<ValueRange> parameterRange(ostrel::ProcessorSettings::Kind kind, s
             if (key == "strength") return ValueRange{0, 1, 100};
             break;
         case K::monoToStereo:
-            // The source picker offers automatic, left and right.
-            if (key == "mode") return ValueRange{0, 2};
+            // No range: 1 and 2 pick a side and every other value means
+            // automatic, so a stored value is kept as it is.
             break;
         case K::ducking:
             if (key == "thresholdDB") return ValueRange{-70, -10};

@@ -329,3 +329,50 @@ TEST_F(Setup, LoadedGraphJsonPassesTheSameChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Setup, ExportAlwaysWritesASetupFileByItsName) {
+    rig.open(sample().doc);
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"Studio", "Studio.velorin"},
+                 {"Studio.json", "Studio.json.velorin"},
+                 {"Mein.Setup", "Mein.Setup.velorin"},
+                 {"Live.velorin", "Live.velorin"},
+                 {"Probe.VELORIN", "Probe.VELORIN"}};
+    for (const auto& c : cases) {
+        m().exportSetup();
+        ASSERT_EQ(rig.dialogs.openCount(), 1u);
+        EXPECT_EQ(rig.dialogs.requests.back().kind, Kind::save);
+        EXPECT_EQ(rig.dialogs.requests.back().extension, u("velorin"));
+        rig.dialogs.answerNext(0, path(c.typed));
+        EXPECT_TRUE(std::filesystem::is_regular_file(file(c.written))) << c.typed;
+        if (std::string(c.typed) != c.written) {
+            EXPECT_FALSE(std::filesystem::exists(file(c.typed))) << c.typed;
+        }
+    }
+}
+
+TEST_F(Setup, AMonoToStereoModeOutsideTheSidesStaysAutomaticOnLoadAndImport) {
+    // 1 and 2 pick a side; any other value means automatic and is kept.
+    for (const std::int64_t mode : {3, 0, 2, -1, 7}) {
+        ostrel::GraphDocument doc;
+        const AudioNode card = processorCard("Mono", S::MonoToStereo{mode});
+        doc.graph.addNode(card);
+        doc.positions = {{card.id, {100, 100}}};
+        rig.model.reset();
+        rig.open(doc);
+        EXPECT_EQ(m().graph().nodes.at(card.id).processor, S(S::MonoToStereo{mode})) << "loaded, mode " << mode;
+
+        writeSetup("mono.velorin", doc);
+        ASSERT_TRUE(m().importSetupFrom(path("mono.velorin")));
+        rig.dialogs.answerNext(0);
+        ASSERT_EQ(m().graph().nodes.size(), 2u);
+        for (const auto& [id, node] : m().graph().nodes)
+            EXPECT_EQ(node.processor, S(S::MonoToStereo{mode})) << "imported, mode " << mode;
+    }
+}
+
+}  // namespace

@@ -82,6 +82,21 @@ TEST_F(DiagnosticsExportTest, TheReportIsWrittenAsItIsWhenTheFileIsChosen) {
     EXPECT_EQ(rig.model.dialogs.openCount(), 0u) << "success says nothing";
 }
 
+TEST_F(DiagnosticsExportTest, TheReportAlwaysEndsInTxt) {
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"Bericht", "Bericht.txt"}, {"Bericht.log", "Bericht.log.txt"}, {"Bericht.txt", "Bericht.txt"}};
+    for (const auto& c : cases) {
+        run({{0, std::nullopt}, {0, folder.filePath(QString::fromUtf8(c.typed))}});
+        EXPECT_EQ(rig.model.dialogs.requests.back().extension, QStringLiteral("txt"));
+        EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromUtf8(c.written)))) << c.typed;
+        if (QString::fromUtf8(c.typed) != QString::fromUtf8(c.written)) {
+            EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromUtf8(c.typed)))) << c.typed;
+        }
+    }
+}
+
 TEST_F(DiagnosticsExportTest, AFailedWriteIsShownAndLeavesNoFile) {
     const QString path = folder.filePath(QStringLiteral("fehlt/Velorin-Diagnose.txt"));
     run({{0, std::nullopt}, {0, path}, {0, std::nullopt}});
@@ -132,7 +147,7 @@ TEST_F(DiagnosticsExportTest, CollectedSettingsAndStates) {
     } states[] = {{DriverInstaller::State::notInstalled, "nicht installiert"},
                   {DriverInstaller::State::upToDate, "installiert, aktuell"},
                   {DriverInstaller::State::updateAvailable, "installiert, Update verfügbar"},
-                  {DriverInstaller::State::bundleMissing, "im Programmpaket nicht enthalten"}};
+                  {DriverInstaller::State::bundleMissing, "in der App nicht enthalten"}};
     for (const auto& row : states) EXPECT_EQ(driverStateReportText(row.state), QString::fromUtf8(row.text));
 }
 

@@ -183,8 +183,14 @@ TEST_F(XdgAutostartTest, RegisterAndUnregisterTheEntry) {
     EXPECT_EQ(autostart.status(), LoginItemStatus::notRegistered);
 }
 
-TEST_F(XdgAutostartTest, EnabledMeansTheEntryExistsWithoutHiddenTrue) {
+TEST_F(XdgAutostartTest, EnabledMeansTheEntryExistsAndNothingSwitchedItOff) {
     const std::pair<const char*, LoginItemStatus> cases[] = {
+        // The desktop's own autostart switch, turned off or on.
+        {"[Desktop Entry]\nExec=velorin\nX-GNOME-Autostart-enabled=false\n", LoginItemStatus::notRegistered},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n", LoginItemStatus::notRegistered},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n", LoginItemStatus::enabled},
+        {"[Desktop Entry]\nExec=velorin\n[Desktop Action x]\nX-GNOME-Autostart-enabled=false\n",
+         LoginItemStatus::enabled},
         {"[Desktop Entry]\nType=Application\nExec=velorin\n", LoginItemStatus::enabled},
         {"[Desktop Entry]\nHidden=true\nExec=velorin\n", LoginItemStatus::notRegistered},
         {"[Desktop Entry]\nHidden = true \n", LoginItemStatus::notRegistered},
@@ -200,13 +206,26 @@ TEST_F(XdgAutostartTest, EnabledMeansTheEntryExistsWithoutHiddenTrue) {
     }
 }
 
-TEST_F(XdgAutostartTest, SwitchingOnReplacesAnEntryTheDesktopHid) {
-    writeEntry("[Desktop Entry]\nHidden=true\n");
-    XdgAutostart autostart(entryPath(), QStringLiteral("/usr/bin/velorin"));
-    setLaunchAtLogin(autostart, true);
-    EXPECT_EQ(autostart.status(), LoginItemStatus::enabled);
-    EXPECT_EQ(testing_desktop::execArguments(readEntry()),
-              (QStringList{QStringLiteral("/usr/bin/velorin"), QStringLiteral("--autostart")}));
+TEST_F(XdgAutostartTest, SwitchingOnReplacesAnEntryTheDesktopHidOrTurnedOff) {
+    const char* switchedOff[] = {
+        "[Desktop Entry]\nHidden=true\n",
+        "[Desktop Entry]\nExec=/usr/bin/velorin --autostart\nX-GNOME-Autostart-enabled=false\n",
+    };
+    for (const char* text : switchedOff) {
+        writeEntry(text);
+        XdgAutostart autostart(entryPath(), QStringLiteral("/usr/bin/velorin"));
+        EXPECT_FALSE(switchLaunchAtLogin(autostart, false).on) << text;
+        EXPECT_FALSE(initialLaunchAtLogin(autostart)) << "the toggle shows off: " << text;
+        EXPECT_TRUE(switchLaunchAtLogin(autostart, true).on) << text;
+        EXPECT_EQ(autostart.status(), LoginItemStatus::enabled) << text;
+        const QString entry = readEntry();
+        EXPECT_NE(testing_desktop::rawValue(entry, QStringLiteral("X-GNOME-Autostart-enabled")),
+                  std::optional<QString>(QStringLiteral("false")))
+            << text;
+        EXPECT_FALSE(testing_desktop::rawValue(entry, QStringLiteral("Hidden"))) << text;
+        EXPECT_EQ(testing_desktop::execArguments(entry),
+                  (QStringList{QStringLiteral("/usr/bin/velorin"), QStringLiteral("--autostart")}));
+    }
 }
 
 TEST_F(XdgAutostartTest, AnUnwritableFolderIsAFailureWithItsMessage) {

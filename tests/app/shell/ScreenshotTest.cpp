@@ -2,11 +2,20 @@
 // for a look, with a few probes that they are drawn at all.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include "app/editor/EditorWindow.hpp"
+#include "app/model/gui/WidgetDialogService.hpp"
 #include "app/shell/AppShell.hpp"
+#include "app/shell/DesktopLanguage.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/SettingsWindow.hpp"
 #include "app/shell/TrayIcons.hpp"
@@ -61,6 +70,58 @@ TEST(ShellPictures, MainWindowWithItsMenusAndTheSettingsWindow) {
     ASSERT_TRUE(form.save(artifact("settings-window.png")));
     EXPECT_EQ(form.size(), QSize(460, 790));
     EXPECT_GT(colourCount(form), 10);
+}
+
+TEST(ShellPictures, TheExportDialogInGerman) {
+    // A German desktop, whatever the machine's locale.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const auto qtTexts = installQtTranslations(german);
+    ASSERT_NE(qtTexts, nullptr);
+    const QLocale before;
+    QLocale::setDefault(german);
+    // A home folder of its own, with a setup and a file of another kind.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    QDir(home.path()).mkdir(QStringLiteral("Musik"));
+    QFile(home.filePath(QStringLiteral("Studio.velorin"))).open(QIODevice::WriteOnly);
+    QFile(home.filePath(QStringLiteral("Notizen.txt"))).open(QIODevice::WriteOnly);
+
+    ShellRig rig;
+    rig.make();
+    WidgetDialogService dialogs;
+    rig.model.model.reset();
+    ModelServices services = rig.model.services();
+    services.dialogs = &dialogs;
+    GraphModel model(std::move(services));
+    model.exportSetup();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) panel = d;
+            return panel != nullptr;
+        },
+        20000));
+    panel->resize(760, 460);
+    QTest::qWait(50);
+    const QImage picture = panel->grab().toImage();
+    ASSERT_TRUE(picture.save(artifact("export-dialog-de.png")));
+    qputenv("HOME", oldHome);
+    QLocale::setDefault(before);
+
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Setup exportieren"));
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(home.path()).canonicalPath());
+    EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Mein Setup.velorin"));
+    QStringList buttons;
+    for (QPushButton* b : panel->findChildren<QPushButton*>()) buttons << b->text().remove(u'&');
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Speichern"))) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Abbrechen"))) << buttons.join(u'|').toStdString();
+    QStringList labels;
+    for (QLabel* l : panel->findChildren<QLabel*>()) labels << l->text().remove(u'&');
+    EXPECT_TRUE(labels.contains(QStringLiteral("Dateiname:"))) << labels.join(u'|').toStdString();
+    EXPECT_GT(colourCount(picture), 10);
+    panel->reject();
 }
 
 TEST(ShellPictures, TrayPicturesAreOneInkOnClear) {

@@ -83,6 +83,35 @@ TEST_F(SettingsWindowTest, TogglesWriteTheirKeysAtOnce) {
     EXPECT_EQ(calls, QStringList{"policy:on"});
 }
 
+TEST_F(SettingsWindowTest, TheUpdateToggleAndTheUpdateCheckerReadTheStoredValueAlike) {
+    const struct {
+        QVariant stored;  // invalid: no key
+        bool on;
+    } cases[] = {
+        {QVariant(), true},
+        {QVariant(false), false},
+        {QVariant(true), true},
+        {QVariant(QStringLiteral("False")), false},
+        {QVariant(QStringLiteral("FALSE")), false},
+        {QVariant(QStringLiteral("false")), false},
+        {QVariant(QStringLiteral("True")), true},
+        {QVariant(QStringLiteral("vielleicht")), true},
+        {QVariant(QStringLiteral("0")), true},
+        {QVariant(7), true},
+    };
+    for (const auto& c : cases) {
+        open();
+        if (c.stored.isValid()) rig->settings().store().setValue(QStringLiteral("checkForUpdates"), c.stored);
+        // The form shows the stored flags each time it opens.
+        window->hide();
+        window->show();
+        const std::string shown = c.stored.toString().toStdString();
+        EXPECT_EQ(toggle("Automatisch nach Updates suchen")->isChecked(), c.on) << shown;
+        EXPECT_EQ(rig->updater->automaticChecksEnabled(), c.on) << shown;
+        EXPECT_EQ(rig->settings().flag(AppSettings::Flag::checkForUpdates), c.on) << shown;
+    }
+}
+
 TEST_F(SettingsWindowTest, DebugInfoMakesTheWindowTallerAndShowsTheStatusRows) {
     SettingsWindow& w = open();
     auto* rows = w.findChild<QWidget*>(QStringLiteral("debugRows"));

@@ -65,6 +65,22 @@ TEST_F(TrayControllerTest, MenuForAStoppedAndARunningEngine) {
     EXPECT_EQ(action("quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
+TEST_F(TrayControllerTest, TheEngineEntriesFollowTheEngineWithoutTheMenuOpeningAgain) {
+    entries();
+    // From here on the menu is not told it is about to show, as with some tray hosts.
+    startEngine();
+    EXPECT_EQ(action("engineState")->text(), QStringLiteral("Engine läuft"));
+    EXPECT_EQ(action("toggleEngine")->text(), QStringLiteral("Engine stoppen"));
+    action("toggleEngine")->trigger();
+    EXPECT_FALSE(model->engineRunning());
+    EXPECT_EQ(action("engineState")->text(), QStringLiteral("Engine gestoppt"));
+    EXPECT_EQ(action("toggleEngine")->text(), QStringLiteral("Engine starten"));
+    action("toggleEngine")->trigger();
+    rig.model.run(std::chrono::milliseconds(400));
+    EXPECT_TRUE(model->engineRunning());
+    EXPECT_EQ(action("engineState")->text(), QStringLiteral("Engine läuft"));
+}
+
 TEST_F(TrayControllerTest, TheEngineEntrySwitchesTheEngine) {
     entries();
     action("toggleEngine")->trigger();

@@ -132,8 +132,11 @@ TEST(DocumentSanitizer, ClampsProcessorParametersToTheEditorRanges) {
         {"rnnoise NaN", S::RNNoise{nan}, S::RNNoise{1}},
         {"high-pass 5 Hz", S::HighPass{5}, S::HighPass{20}},
         {"gate", S::NoiseGate{0, 5000}, S::NoiseGate{-10, 1000}},
-        {"mono mode 7", S::MonoToStereo{7}, S::MonoToStereo{2}},
-        {"mono mode -1", S::MonoToStereo{-1}, S::MonoToStereo{0}},
+        // Any mode but 1 and 2 means automatic: kept, never made a side.
+        {"mono mode 3", S::MonoToStereo{3}, S::MonoToStereo{3}},
+        {"mono mode 7", S::MonoToStereo{7}, S::MonoToStereo{7}},
+        {"mono mode -1", S::MonoToStereo{-1}, S::MonoToStereo{-1}},
+        {"mono mode 2", S::MonoToStereo{2}, S::MonoToStereo{2}},
         {"ducking", S::Ducking{0, 100, 0, 10, false}, S::Ducking{-10, 40, 1, 50, false}},
         {"effects keep unknown bits", S::Effects{EffectSet(0xFFFFFFFFu)}, S::Effects{EffectSet(0xFFFFFFFFu)}},
     };
