@@ -54,6 +54,7 @@ GraphModel::GraphModel(ModelServices services, QObject* parent) : QObject(parent
                                      : std::make_unique<RunningApps>();
     levels_ = std::make_unique<LevelStore>();
     audioSystemName_ = QString::fromStdString(services.audioSystemName);
+    realTimeScheduling_ = std::move(services.realTimeScheduling);
 
     engineReport_ = EngineReport::stoppedText();
     lastMeterTick_ = clock_->now();

@@ -460,6 +460,7 @@ private:
     std::unique_ptr<RunningApps> runningApps_;
     std::unique_ptr<LevelStore> levels_;
     QString audioSystemName_;  // last line of the engine report; empty: none
+    std::function<std::optional<bool>()> realTimeScheduling_;
 
     LevelMap echoReductions_;
     LevelMap echoReferences_;

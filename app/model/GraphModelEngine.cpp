@@ -70,7 +70,8 @@ void GraphModel::applyStartResult(const ostrel::AudioEngineStatus& status, int w
     }
     setEngineRunning(true);
     settings_->setFlag(AppSettings::Flag::engineWasRunning, true);
-    setEngineReport(EngineReport::compose({engine_->isRunning(), status, waiting, audioSystemName_}));
+    setEngineReport(EngineReport::compose({engine_->isRunning(), status, waiting, audioSystemName_,
+                                           realTimeScheduling_ ? realTimeScheduling_() : std::nullopt}));
 }
 
 void GraphModel::stop() {
