@@ -222,6 +222,7 @@ void CanvasGraphicsView::resizeEvent(QResizeEvent* event) {
 
 void CanvasGraphicsView::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
+    scene_->viewShown();
     model_.setViewport({static_cast<double>(viewport()->width()), static_cast<double>(viewport()->height())});
     updateContentSize();
     QPointer<GraphModel> model(&model_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <QGraphicsView>
 #include <QSemaphore>
@@ -25,7 +26,7 @@ CanvasScene::CanvasScene(GraphModel& model, std::function<void()> onCardSelect, 
     pending_ = new PendingCableItem(model_);
     addItem(pending_);
 
-    connect(&model_, &GraphModel::graphChanged, this, &CanvasScene::syncGraph);
+    connect(&model_, &GraphModel::graphChanged, this, &CanvasScene::graphChanged);
     connect(&model_, &GraphModel::positionsChanged, this, &CanvasScene::syncPositions);
     connect(&model_, &GraphModel::sectionFramesChanged, this, &CanvasScene::syncFrames);
     connect(&model_, &GraphModel::selectionChanged, this, [this] {
@@ -50,54 +51,135 @@ CanvasScene::CanvasScene(GraphModel& model, std::function<void()> onCardSelect, 
     connect(&model_, &GraphModel::pendingChanged, this, &CanvasScene::pendingChanged);
     connect(&model_, &GraphModel::deviceListChanged, this, &CanvasScene::refreshAll);
     connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &CanvasScene::refreshAll);
-    levels_.onChange(this, [this] { refreshLevels(); });
+    levels_.onChange(this, [this] { levelsChanged(); });
     syncGraph();
 }
 
 CanvasScene::~CanvasScene() = default;
 
 CardItem* CanvasScene::cardItem(const ostrel::NodeID& id) const {
+    const_cast<CanvasScene*>(this)->followGraph();
     const auto it = cards_.find(id);
     return it == cards_.end() ? nullptr : it->second;
 }
 
 SectionItem* CanvasScene::sectionItem(const ostrel::SectionID& id) const {
+    const_cast<CanvasScene*>(this)->followGraph();
     const auto it = sections_.find(id);
     return it == sections_.end() ? nullptr : it->second;
 }
 
 CableItem* CanvasScene::cableItem(const ostrel::Connection& cable) const {
+    const_cast<CanvasScene*>(this)->followGraph();
     const auto it = cables_.find(cable);
     return it == cables_.end() ? nullptr : it->second;
 }
 
+std::size_t CanvasScene::cardCount() const {
+    const_cast<CanvasScene*>(this)->followGraph();
+    return cards_.size();
+}
+
+std::size_t CanvasScene::cableCount() const {
+    const_cast<CanvasScene*>(this)->followGraph();
+    return cables_.size();
+}
+
+void CanvasScene::graphChanged() {
+    // Operations that go card by card notify once per card: one refresh at
+    // the end of the pass follows them all.
+    if (graphDue_) return;
+    graphDue_ = true;
+    QMetaObject::invokeMethod(this, [this] { followGraph(); }, Qt::QueuedConnection);
+}
+
+void CanvasScene::followGraph() {
+    if (!graphDue_) return;
+    graphDue_ = false;
+    syncGraph();
+}
+
+bool CanvasScene::shownInAView() const {
+    const auto list = views();
+    return std::any_of(list.begin(), list.end(), [](const QGraphicsView* view) { return view->isVisible(); });
+}
+
+void CanvasScene::levelsChanged() {
+    if (!shownInAView()) {
+        levelsDue_ = true;
+        return;
+    }
+    refreshLevels();
+}
+
+void CanvasScene::viewShown() {
+    followGraph();
+    if (!levelsDue_) return;
+    levelsDue_ = false;
+    refreshLevels();
+}
+
+namespace {
+
+std::optional<std::string> sectionProgram(const ostrel::AudioGraph& graph, const ostrel::AudioNode& node) {
+    if (!node.sectionID) return std::nullopt;
+    const auto it = graph.sections.find(*node.sectionID);
+    return it == graph.sections.end() ? std::nullopt : it->second.boundAppBundleID;
+}
+
+}  // namespace
+
 void CanvasScene::syncGraph() {
+    ++graphRefreshes_;
     const auto& graph = model_.graph();
+    const auto& running = model_.runningApps().bundleIDs();
+    bool cardsChanged = false, cablesChanged = false;
+    // Cards whose look changed: the cables at them follow.
+    std::set<ostrel::NodeID> restyled;
 
     for (auto it = cards_.begin(); it != cards_.end();) {
         if (graph.nodes.count(it->first)) {
-            it->second->refresh();
             ++it;
             continue;
         }
         placed_.erase(it->first);
+        shownCards_.erase(it->first);
         delete it->second;
         it = cards_.erase(it);
         cardGridStale_ = true;
+        cardsChanged = true;
     }
     for (const auto& [id, node] : graph.nodes) {
-        if (cards_.count(id)) continue;
-        auto* item = new CardItem(model_, levels_, exposure_, id, onCardSelect_);
-        cards_.emplace(id, item);
-        addItem(item);
+        ShownCard now{node, graph.isActive(id, running), sectionProgram(graph, node)};
+        auto [item, added] = cards_.try_emplace(id, nullptr);
+        if (added) {
+            item->second = new CardItem(model_, levels_, exposure_, id, onCardSelect_);
+            addItem(item->second);
+            shownCards_.insert_or_assign(id, std::move(now));
+            cardsChanged = true;
+            restyled.insert(id);
+            continue;
+        }
+        auto shown = shownCards_.find(id);
+        if (shown != shownCards_.end() && shown->second == now) continue;
+        shownCards_.insert_or_assign(id, std::move(now));
+        item->second->refresh();
+        ++cardRefreshes_;
+        restyled.insert(id);
     }
 
     for (auto it = sections_.begin(); it != sections_.end();) {
-        if (graph.sections.count(it->first)) {
-            it->second->update();
+        const auto found = graph.sections.find(it->first);
+        if (found != graph.sections.end()) {
+            auto& shown = shownSections_.at(it->first);
+            if (!(shown == found->second)) {
+                shown = found->second;
+                it->second->update();
+            }
             ++it;
             continue;
         }
+        shownSections_.erase(it->first);
         delete it->second;
         it = sections_.erase(it);
     }
@@ -105,6 +187,7 @@ void CanvasScene::syncGraph() {
         if (sections_.count(id)) continue;
         auto* item = new SectionItem(model_, id);
         sections_.emplace(id, item);
+        shownSections_.insert_or_assign(id, section);
         addItem(item);
     }
 
@@ -113,31 +196,42 @@ void CanvasScene::syncGraph() {
     for (auto it = cables_.begin(); it != cables_.end();) {
         const auto found = graph.connections.find(it->first);
         if (found != graph.connections.end() && cableDrawKey(*found) == it->second->drawKey()) {
-            it->second->refresh();
+            const bool endRestyled = restyled.count(it->first.from) || restyled.count(it->first.to);
+            auto& shown = shownCables_.at(it->first);
+            if (endRestyled || !shown.sameAttributes(*found)) {
+                shown = *found;
+                it->second->refresh();
+            }
+            // A port anchor can move with the target card's kind.
+            if (endRestyled) it->second->updateGeometry();
             ++it;
             continue;
         }
+        shownCables_.erase(it->first);
         delete it->second;
         it = cables_.erase(it);
+        cablesChanged = true;
     }
-    cablesAt_.clear();
     for (const ostrel::Connection& cable : graph.connections) {
         auto [it, added] = cables_.try_emplace(cable, nullptr);
-        if (added) {
-            it->second = new CableItem(model_, levels_, exposure_, cable);
-            addItem(it->second);
-        } else {
-            // A port anchor can move with the target card's kind.
-            it->second->updateGeometry();
+        if (!added) continue;
+        it->second = new CableItem(model_, levels_, exposure_, cable);
+        addItem(it->second);
+        shownCables_.insert_or_assign(cable, cable);
+        cablesChanged = true;
+    }
+    if (cablesChanged) {
+        cablesAt_.clear();
+        for (auto& [cable, item] : cables_) {
+            cablesAt_.emplace(cable.from, item);
+            cablesAt_.emplace(cable.to, item);
         }
-        cablesAt_.emplace(cable.from, it->second);
-        cablesAt_.emplace(cable.to, it->second);
     }
 
-    rebuildLevelRows();
+    if (cardsChanged || cablesChanged) rebuildLevelRows();
     syncPositions();
     syncFrames();
-    restackCards();
+    if (cardsChanged) restackCards();
     pending_->refresh();
 }
 
@@ -175,6 +269,7 @@ void CanvasScene::rebuildCardGrid() const {
 }
 
 bool CanvasScene::coveredByCard(const QRectF& rect) const {
+    const_cast<CanvasScene*>(this)->followGraph();
     if (cardGridStale_) rebuildCardGrid();
     const auto cell = cardGrid_.find(cellKey(static_cast<std::int64_t>(std::floor(rect.left() / gridCell)),
                                              static_cast<std::int64_t>(std::floor(rect.top() / gridCell))));
@@ -201,6 +296,7 @@ bool CanvasScene::coveredByCard(const QRectF& rect) const {
 }
 
 void CanvasScene::prepareCablePictures(const QTransform& view, const QRectF& exposed) {
+    followGraph();
     dropCablePictures();
     std::vector<std::function<void()>>& jobs = pictureJobs_;
     jobs.clear();
@@ -240,6 +336,8 @@ void CanvasScene::dropCablePictures() {
 }
 
 void CanvasScene::syncPositions() {
+    // The patch's own refresh places the cards it brings.
+    if (graphDue_) return followGraph();
     const auto& positions = model_.positions();
     std::vector<const ostrel::NodeID*> moved;
     for (auto& [id, item] : cards_) {
@@ -260,6 +358,7 @@ void CanvasScene::syncPositions() {
 }
 
 void CanvasScene::syncFrames() {
+    if (graphDue_) return followGraph();
     for (auto& [id, item] : sections_) item->updateGeometry();
     restackSections();
 }
@@ -303,6 +402,7 @@ void CanvasScene::pendingChanged() {
 }
 
 void CanvasScene::refreshAll() {
+    followGraph();
     for (auto& [id, item] : cards_) item->refresh();
     for (auto& [id, item] : sections_) item->update();
     for (auto& [id, item] : cables_) item->refresh();
@@ -310,6 +410,8 @@ void CanvasScene::refreshAll() {
 }
 
 int CanvasScene::refreshLevels() {
+    followGraph();
+    ++levelPasses_;
     // The rows and the level table are both in card id order: one walk
     // over both, no look-up per card or cable.
     const auto& table = levels_.table();

@@ -3,9 +3,14 @@
 // and card, keyed by id and kept in step with the model on its signals.
 // Items read the model when they paint, so the scene only adds, removes,
 // moves and repaints them. A meter tick repaints just the level strips and
-// cables whose shown level changed.
+// cables whose shown level changed, and only while a view shows the scene.
+// The model may announce a change of the patch many times in a row (card
+// by card): the scene follows all of one event-loop pass at once, and
+// refreshes only the items whose look changed.
 #include <functional>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -13,7 +18,9 @@
 
 #include <QGraphicsScene>
 
+#include "Ostrel/model/AudioNode.hpp"
 #include "Ostrel/model/Connection.hpp"
+#include "Ostrel/model/GraphSection.hpp"
 #include "app/editor/CableItem.hpp"
 #include "app/editor/LevelReader.hpp"
 
@@ -33,12 +40,26 @@ public:
     CanvasScene(GraphModel& model, std::function<void()> onCardSelect, QObject* parent = nullptr);
     ~CanvasScene() override;
 
+    // The item look-ups first follow any change of the patch still due.
     CardItem* cardItem(const ostrel::NodeID& id) const;
     SectionItem* sectionItem(const ostrel::SectionID& id) const;
     CableItem* cableItem(const ostrel::Connection& cable) const;
     PendingCableItem* pendingItem() const { return pending_; }
-    std::size_t cardCount() const { return cards_.size(); }
-    std::size_t cableCount() const { return cables_.size(); }
+    std::size_t cardCount() const;
+    std::size_t cableCount() const;
+
+    // Follows the patch now when a change of it is due (the views call
+    // this before they paint).
+    void followGraph();
+    // How often the scene followed the patch, and how many card items it
+    // refreshed doing so, since it was built.
+    int graphRefreshCount() const { return graphRefreshes_; }
+    int cardRefreshCount() const { return cardRefreshes_; }
+    // A view of the scene was shown: it catches up with the levels that
+    // changed while no view showed them.
+    void viewShown();
+    // How many meter ticks the scene followed.
+    int levelPassCount() const { return levelPasses_; }
 
     // Repaints everything (appearance change).
     void refreshAll();
@@ -66,6 +87,9 @@ public:
     bool coveredByCard(const QRectF& rect) const;
 
 private:
+    void graphChanged();
+    void levelsChanged();
+    bool shownInAView() const;
     void syncGraph();
     void syncPositions();
     void syncFrames();
@@ -107,6 +131,23 @@ private:
     std::optional<ostrel::Connection> shownCable_;
     std::optional<ostrel::Connection> shownSplice_;
     std::optional<ostrel::NodeID> shownPendingTarget_;
+
+    // What each item was last refreshed from: a card's look comes from its
+    // own values, whether it is active and its section's program.
+    struct ShownCard {
+        ostrel::AudioNode node;
+        bool active;
+        std::optional<std::string> sectionProgram;
+        friend bool operator==(const ShownCard&, const ShownCard&) = default;
+    };
+    std::map<ostrel::NodeID, ShownCard> shownCards_;
+    std::map<ostrel::SectionID, ostrel::GraphSection> shownSections_;
+    std::map<ostrel::Connection, ostrel::Connection> shownCables_;  // with gain, mute and colour
+    bool graphDue_ = false;
+    bool levelsDue_ = false;
+    int graphRefreshes_ = 0;
+    int cardRefreshes_ = 0;
+    int levelPasses_ = 0;
 };
 
 }  // namespace velorin

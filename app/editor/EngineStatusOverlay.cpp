@@ -11,6 +11,7 @@
 #include "app/editor/logic/StatusRows.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/model/gui/WhenShown.hpp"
 
 namespace velorin {
 
@@ -41,11 +42,11 @@ EngineStatusOverlay::EngineStatusOverlay(GraphModel& model, QWidget* parent) : Q
         row = makeRow();
         column->addWidget(row.box);
     }
-    connect(&model_, &GraphModel::engineReportChanged, this, &EngineStatusOverlay::refresh);
-    connect(&model_, &GraphModel::engineRunningChanged, this, &EngineStatusOverlay::refresh);
-    connect(&model_, &GraphModel::audioLoadChanged, this, &EngineStatusOverlay::refresh);
-    connect(&model_, &GraphModel::bufferedMsChanged, this, &EngineStatusOverlay::refresh);
-    refresh();
+    whenShown_ = new WhenShown(this, [this] { follow(); });
+    for (auto changed : {&GraphModel::engineReportChanged, &GraphModel::engineRunningChanged,
+                         &GraphModel::audioLoadChanged, &GraphModel::bufferedMsChanged})
+        connect(&model_, changed, whenShown_, &WhenShown::request);
+    rebuild();
 }
 
 EngineStatusOverlay::Row EngineStatusOverlay::makeRow() {
@@ -76,7 +77,24 @@ QStringList EngineStatusOverlay::rowTexts() const {
 }
 
 void EngineStatusOverlay::refresh() {
+    shown_.reset();
+    whenShown_->request();
+}
+
+void EngineStatusOverlay::follow() {
+    const Shown now{model_.engineReport(),
+                    statusFigures(model_.engineRunning(), model_.audioLoad(), model_.bufferedMs()), Theme::isDark(),
+                    devicePixelRatioF()};
+    if (shown_ && *shown_ == now) return;
+    rebuild();
+}
+
+void EngineStatusOverlay::rebuild() {
+    ++rebuilds_;
     const bool dark = Theme::isDark();
+    shown_ = Shown{model_.engineReport(),
+                   statusFigures(model_.engineRunning(), model_.audioLoad(), model_.bufferedMs()), dark,
+                   devicePixelRatioF()};
     const QColor label = Theme::primary(dark);
     report_->setText(model_.engineReport());
     report_->setStyleSheet(colorSheet(label));
@@ -102,6 +120,7 @@ void EngineStatusOverlay::refresh() {
 }
 
 void EngineStatusOverlay::paintEvent(QPaintEvent*) {
+    ++paints_;
     const bool dark = Theme::isDark();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -75,7 +75,11 @@ QString compose(const Input& input) {
     if (!status.missing.empty()) lines << tr("Gerät fehlt: %1").arg(sortedList(status.missing));
     if (!status.fallbacks.empty()) lines << tr("Ersatz-Gerät aktiv: %1").arg(sortedList(status.fallbacks));
     for (const auto& warning : status.warnings) lines << warningText(warning);
-    if (!input.audioSystem.isEmpty()) lines << tr("Audiosystem: %1").arg(input.audioSystem);
+    if (!input.audioSystem.isEmpty()) {
+        if (!input.realTime) lines << tr("Audiosystem: %1").arg(input.audioSystem);
+        else if (*input.realTime) lines << tr("Audiosystem: %1, mit Echtzeit-Priorität").arg(input.audioSystem);
+        else lines << tr("Audiosystem: %1, ohne Echtzeit-Priorität").arg(input.audioSystem);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

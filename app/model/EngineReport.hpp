@@ -2,6 +2,8 @@
 // The engine status text the canvas overlay shows: one German line per
 // fact, joined with line feeds. Names inside the texts are inserted in one
 // substitution, so a name holding "%1" stays as it is.
+#include <optional>
+
 #include <QString>
 
 #include "Ostrel/engine/AudioEngineTypes.hpp"
@@ -14,6 +16,8 @@ struct Input {
     ostrel::AudioEngineStatus status;
     int waiting = 0;  // cards left out because their program is not running
     QString audioSystem;  // which audio system runs; empty: no line for it
+    // Whether its data thread got real-time scheduling; none: not told.
+    std::optional<bool> realTime;
 };
 
 // The whole report after a start; no line feed at the end.

@@ -54,6 +54,7 @@ GraphModel::GraphModel(ModelServices services, QObject* parent) : QObject(parent
                                      : std::make_unique<RunningApps>();
     levels_ = std::make_unique<LevelStore>();
     audioSystemName_ = QString::fromStdString(services.audioSystemName);
+    realTimeScheduling_ = std::move(services.realTimeScheduling);
 
     engineReport_ = EngineReport::stoppedText();
     lastMeterTick_ = clock_->now();
@@ -82,9 +83,8 @@ GraphModel::GraphModel(ModelServices services, QObject* parent) : QObject(parent
     runningApps_->onChange = [self] {
         if (self) self->runningAppsChanged();
     };
-    meterTimer_ = scheduler_->every(kMeterInterval, [self] {
-        if (self) self->meterTick();
-    });
+    // Its first tick finds the engine stopped, clears and pauses it.
+    startMeterTimer();
     if (settings_->flag(AppSettings::Flag::engineWasRunning))
         later(Scheduler::Duration::zero(), [](GraphModel& m) { m.start(); });
 
@@ -101,6 +101,16 @@ GraphModel::~GraphModel() {
     runningApps_->onChange = nullptr;
     deviceObservation_.reset();
 }
+
+void GraphModel::startMeterTimer() {
+    if (scheduler_->isPending(meterTimer_)) return;
+    QPointer<GraphModel> self(this);
+    meterTimer_ = scheduler_->every(kMeterInterval, [self] {
+        if (self) self->meterTick();
+    });
+}
+
+bool GraphModel::meterTimerActive() const { return scheduler_->isPending(meterTimer_); }
 
 Scheduler::TaskID GraphModel::later(Scheduler::Duration delay, std::function<void(GraphModel&)> task) {
     QPointer<GraphModel> self(this);

@@ -206,6 +206,10 @@ public:
     void scheduleRestart();
     std::set<NodeID> activeNodeIDs() const;
     void meterTick();
+    // Whether the 30 Hz meter timer runs: from each completed start until
+    // the first tick that finds the engine stopped has cleared what the
+    // meters show.
+    bool meterTimerActive() const;
     const std::set<NodeID>& appliedActive() const { return appliedActive_; }
     const std::set<std::string>& knownRealUIDs() const { return knownRealUIDs_; }
     int overloadTicks() const { return overloadTicks_; }
@@ -456,6 +460,7 @@ private:
     std::unique_ptr<RunningApps> runningApps_;
     std::unique_ptr<LevelStore> levels_;
     QString audioSystemName_;  // last line of the engine report; empty: none
+    std::function<std::optional<bool>()> realTimeScheduling_;
 
     LevelMap echoReductions_;
     LevelMap echoReferences_;
@@ -473,6 +478,7 @@ private:
     Scheduler::TaskID meterTimer_ = Scheduler::kNoTask;
     int overloadTicks_ = 0;
     std::chrono::nanoseconds lastMeterTick_{0};
+    void startMeterTimer();
     std::set<NodeID> appliedActive_;
     std::unique_ptr<ostrel::DeviceObservation> deviceObservation_;
     std::set<std::string> knownRealUIDs_;

@@ -63,9 +63,15 @@ void GraphModel::applyAfterDelay(const StartTask& task) {
 }
 
 void GraphModel::applyStartResult(const ostrel::AudioEngineStatus& status, int waiting) {
+    if (!meterTimerActive()) {
+        // Paused while stopped: the first tick's step counts from now.
+        lastMeterTick_ = clock_->now();
+        startMeterTimer();
+    }
     setEngineRunning(true);
     settings_->setFlag(AppSettings::Flag::engineWasRunning, true);
-    setEngineReport(EngineReport::compose({engine_->isRunning(), status, waiting, audioSystemName_}));
+    setEngineReport(EngineReport::compose({engine_->isRunning(), status, waiting, audioSystemName_,
+                                           realTimeScheduling_ ? realTimeScheduling_() : std::nullopt}));
 }
 
 void GraphModel::stop() {
@@ -108,6 +114,10 @@ void GraphModel::meterTick() {
         setEchoReductions({});
         setEchoReferences({});
         setAudioLoad(0);
+        // Nothing left to clear and nothing to poll until the next start:
+        // a stopped program does no work 30 times a second.
+        scheduler_->cancel(meterTimer_);
+        meterTimer_ = Scheduler::kNoTask;
         return;
     }
     const float dt = std::clamp(float(elapsed), 0.0f, kMaxMeterStep);

@@ -42,6 +42,10 @@ struct ModelServices {
     // The name of the audio system in use, shown as the last line of the
     // engine report; empty: no such line.
     std::string audioSystemName;
+    // Whether the audio system's data thread runs with real-time
+    // scheduling, asked at each start for that line; unset or none: the
+    // line does not say.
+    std::function<std::optional<bool>()> realTimeScheduling;
 };
 
 }  // namespace velorin

@@ -30,21 +30,16 @@ void RunningApps::setSharedWatch(std::shared_ptr<ProgramWatch> watch) { sharedSl
 RunningApps::RunningApps(QObject* parent) : RunningApps(sharedWatch(), kPollIntervalMs, parent) {}
 
 RunningApps::RunningApps(std::shared_ptr<ProgramWatch> watch, int pollIntervalMs, QObject* parent)
-    : QObject(parent), watch_(std::move(watch)) {
-    setBundleIDs(current());
-    // Launches and quits show up in the process table; no notification
-    // content is read, the whole set is computed anew each time.
+    : QObject(parent), watch_(std::move(watch)), scan_(watch_) {
+    scan_.update();
+    setBundleIDs(scan_.bundleIDs());
+    // Launches and quits show up in the process table: each poll lists it
+    // and reads the processes that appeared since the last one.
     if (pollIntervalMs > 0) {
         poll_.setInterval(pollIntervalMs);
         connect(&poll_, &QTimer::timeout, this, &RunningApps::refresh);
         poll_.start();
     }
-}
-
-ostrel::BundleIDSet RunningApps::current() const {
-    ostrel::BundleIDSet ids;
-    for (auto& program : watch_->running()) ids.insert(std::move(program.bundleID));
-    return ids;
 }
 
 void RunningApps::setBundleIDs(ostrel::BundleIDSet ids) {
@@ -54,7 +49,8 @@ void RunningApps::setBundleIDs(ostrel::BundleIDSet ids) {
 }
 
 void RunningApps::refresh() {
-    ostrel::BundleIDSet ids = current();
+    if (!scan_.update()) return;
+    ostrel::BundleIDSet ids = scan_.bundleIDs();
     if (ids == bundleIDs_) return;
     setBundleIDs(std::move(ids));
     if (onChange) onChange();

@@ -1,6 +1,7 @@
 #pragma once
 // The set of running programs' bundle identifiers, kept current by polling
-// the process table, with helpers to list, pick and show programs.
+// the process table (each poll reads only the processes that are new), with
+// helpers to list, pick and show programs.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,10 +67,10 @@ signals:
     void bundleIDsChanged();
 
 private:
-    ostrel::BundleIDSet current() const;
     void setBundleIDs(ostrel::BundleIDSet ids);
 
     std::shared_ptr<ProgramWatch> watch_;
+    ProgramScan scan_;
     ostrel::BundleIDSet bundleIDs_;
     QTimer poll_;
 };

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     hal::installDefaultSystem();
     velorin::ModelServices services;
     services.audioSystemName = hal::systemDisplayName();
+    services.realTimeScheduling = [] { return hal::installedSystemRealTime(); };
     velorin::AppShell shell({autostart}, std::move(services));
     QObject::connect(&instance, &velorin::SingleInstance::showRequested, &shell, &velorin::AppShell::openWindow);
     shell.start();

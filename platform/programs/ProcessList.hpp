@@ -2,6 +2,7 @@
 // The list of running processes, read from /proc or from a stand-in.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ public:
     // Main thread; reads the system's process table. Processes without a
     // known executable (kernel threads) are left out.
     virtual std::vector<ProcessInfo> processes() const = 0;
+    // Main thread; the ids in the process table, read in one listing
+    // without looking at any process. Also ids that processes() leaves out.
+    virtual std::vector<int> pids() const;
+    // Main thread; reads one process: none when it is gone or would be left
+    // out of processes().
+    virtual std::optional<ProcessInfo> process(int pid) const;
 };
 
 // The current user's processes.
@@ -28,6 +35,8 @@ class ProcProcessSource final : public ProcessSource {
 public:
     explicit ProcProcessSource(std::filesystem::path root = "/proc");
     std::vector<ProcessInfo> processes() const override;
+    std::vector<int> pids() const override;
+    std::optional<ProcessInfo> process(int pid) const override;
 
 private:
     std::filesystem::path root_;
@@ -40,11 +49,19 @@ public:
     int launch(std::string executable);
     void quit(int pid);
     void quitAll(const std::string& executable);
+    // The process keeps its id and runs another executable (a launcher
+    // replacing itself with the program).
+    void exec(int pid, std::string executable);
     std::vector<ProcessInfo> processes() const override;
+    std::vector<int> pids() const override;
+    std::optional<ProcessInfo> process(int pid) const override;
+    // How many processes were read one by one.
+    int reads() const { return reads_; }
 
 private:
     std::map<int, std::string> running_;
     int nextPid_ = 100;
+    mutable int reads_ = 0;
 };
 
 }  // namespace velorin

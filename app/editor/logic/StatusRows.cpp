@@ -25,18 +25,22 @@ StatusTone loadTone(float load) {
 
 QString StatusRow::text() const { return QStringLiteral("%1 %2").arg(label, value); }
 
-std::vector<StatusRow> statusRows(bool engineRunning, float audioLoad, double bufferedMs) {
+StatusFigures statusFigures(bool engineRunning, float audioLoad, double bufferedMs) {
     if (!engineRunning) return {};
-    const auto figure = [](double v, const QString& unitFormat) {
-        const auto whole = truncToInt64(v);
+    return {true, truncToInt64(audioLoad), loadTone(audioLoad), truncToInt64(bufferedMs),
+            bufferedMs >= 150 ? StatusTone::critical : StatusTone::normal};
+}
+
+std::vector<StatusRow> statusRows(bool engineRunning, float audioLoad, double bufferedMs) {
+    const StatusFigures f = statusFigures(engineRunning, audioLoad, bufferedMs);
+    if (!f.running) return {};
+    const auto figure = [](const std::optional<std::int64_t>& whole, const QString& unitFormat) {
         return whole ? unitFormat.arg(*whole) : noNumberText();
     };
     return {
-        StatusRow{QStringLiteral("cpu"), Texts::tr("Auslastung"), figure(audioLoad, Texts::tr("%1 %")),
-                  loadTone(audioLoad),
+        StatusRow{QStringLiteral("cpu"), Texts::tr("Auslastung"), figure(f.load, Texts::tr("%1 %")), f.loadTone,
                   Texts::tr("Nahe 100 Prozent knackt der Ton. Weniger Filter oder ein Release-Build helfen.")},
-        StatusRow{QStringLiteral("clock"), Texts::tr("Puffer"), figure(bufferedMs, Texts::tr("%1 ms")),
-                  bufferedMs >= 150 ? StatusTone::critical : StatusTone::normal,
+        StatusRow{QStringLiteral("clock"), Texts::tr("Puffer"), figure(f.buffer, Texts::tr("%1 ms")), f.bufferTone,
                   Texts::tr("So viel Ton hält Velorin selbst zurück, bevor er ausgegeben wird. Hörst du eine größere "
                             "Verzögerung, kommt sie aus einem anderen Programm oder Gerät.")},
     };

@@ -2,6 +2,8 @@
 // The figure rows of the engine status panel on the canvas: callback load
 // and the audio held back before output, each with its colour warning.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -26,6 +28,18 @@ struct StatusRow {
 std::vector<StatusRow> statusRows(bool engineRunning, float audioLoad, double bufferedMs);
 
 QColor statusToneColor(StatusTone tone, bool dark);
+
+// What the rows show of the three figures: equal figures give equal rows,
+// so a view rebuilds only when these change.
+struct StatusFigures {
+    bool running = false;
+    std::optional<std::int64_t> load;  // whole percent; none: not a number
+    StatusTone loadTone = StatusTone::normal;
+    std::optional<std::int64_t> buffer;  // whole milliseconds
+    StatusTone bufferTone = StatusTone::normal;
+    friend bool operator==(const StatusFigures&, const StatusFigures&) = default;
+};
+StatusFigures statusFigures(bool engineRunning, float audioLoad, double bufferedMs);
 
 struct StatusOverlayMetrics {
     static constexpr double fontPt = 11;

@@ -11,12 +11,14 @@
 #include "app/editor/logic/Theme.hpp"
 #include "app/mixer/widgets/HiddenFromAccessibility.hpp"
 #include "app/mixer/widgets/MixerPaint.hpp"
+#include "app/model/gui/WhenShown.hpp"
 
 namespace velorin {
 
-LevelWatch::LevelWatch(LevelStore& store, ostrel::NodeID card, QObject* parent)
-    : QObject(parent), store_(&store), card_(card), level_(store.level(card)) {
-    connect(&store, &LevelStore::levelsChanged, this, &LevelWatch::reread);
+LevelWatch::LevelWatch(LevelStore& store, ostrel::NodeID card, QWidget* view)
+    : QObject(view), store_(&store), card_(card), level_(store.level(card)),
+      whenShown_(new WhenShown(view, [this] { reread(); })) {
+    connect(&store, &LevelStore::levelsChanged, whenShown_, &WhenShown::request);
 }
 
 void LevelWatch::setCard(const ostrel::NodeID& card) {

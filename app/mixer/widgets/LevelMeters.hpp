@@ -15,12 +15,15 @@
 
 namespace velorin {
 
+class WhenShown;
+
 // Follows one card's entry in a store: calls `changed` only when the entry
-// differs from the one last taken.
+// differs from the one last taken, and only while `view` can be seen; a
+// hidden view catches up when it is shown again.
 class LevelWatch final : public QObject {
     Q_OBJECT
 public:
-    LevelWatch(LevelStore& store, ostrel::NodeID card, QObject* parent);
+    LevelWatch(LevelStore& store, ostrel::NodeID card, QWidget* view);
     const LevelStore::Level& level() const { return level_; }
     const ostrel::NodeID& card() const { return card_; }
     void setCard(const ostrel::NodeID& card);
@@ -30,6 +33,7 @@ signals:
 private:
     void reread();
     QPointer<LevelStore> store_;
+    WhenShown* whenShown_;
     ostrel::NodeID card_;
     LevelStore::Level level_;
 };

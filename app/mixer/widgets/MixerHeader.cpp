@@ -13,6 +13,7 @@
 #include "app/mixer/widgets/MixerPaint.hpp"
 #include "app/mixer/widgets/SymbolLabel.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/model/gui/WhenShown.hpp"
 
 namespace velorin {
 
@@ -67,9 +68,17 @@ MixerHeader::MixerHeader(GraphModel& model, QWidget* parent) : QWidget(parent), 
 
     connect(&model_, &GraphModel::mixerLayoutsChanged, this, &MixerHeader::refreshLayouts);
     connect(&model_, &GraphModel::activeMixerLayoutChanged, this, &MixerHeader::refreshLayouts);
+    // Only while it can be seen, and only when the shown figures change.
+    whenShown_ = new WhenShown(this, [this] {
+        std::pair now{statusFigures(model_.engineRunning(), model_.audioLoad(), model_.bufferedMs()),
+                      model_.engineReport()};
+        if (shownEngine_ && *shownEngine_ == now) return;
+        shownEngine_ = std::move(now);
+        refreshEngine();
+    });
     for (auto signal : {&GraphModel::engineRunningChanged, &GraphModel::audioLoadChanged,
                         &GraphModel::bufferedMsChanged, &GraphModel::engineReportChanged})
-        connect(&model_, signal, this, &MixerHeader::refreshEngine);
+        connect(&model_, signal, whenShown_, &WhenShown::request);
     refreshLayouts();
     refreshEngine();
 }

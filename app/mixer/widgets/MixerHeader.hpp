@@ -3,7 +3,12 @@
 // layouts), "Neue Ansicht", "Fader auswählen" with the layout editor in a
 // pop-up while a layout is active, and the engine's load and buffering (or
 // its status text while it is stopped).
+#include <optional>
+#include <utility>
+
 #include <QWidget>
+
+#include "app/editor/logic/StatusRows.hpp"
 
 class QComboBox;
 class QPushButton;
@@ -14,6 +19,7 @@ class ElidedLabel;
 class GraphModel;
 class LayoutEditor;
 class SymbolLabel;
+class WhenShown;
 
 class MixerHeader final : public QWidget {
     Q_OBJECT
@@ -43,6 +49,9 @@ private:
     SymbolLabel* load_;
     SymbolLabel* buffer_;
     ElidedLabel* report_;
+    WhenShown* whenShown_;
+    // The figures and report the engine row shows.
+    std::optional<std::pair<StatusFigures, QString>> shownEngine_;
 };
 
 }  // namespace velorin

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <pthread.h>
+#include <sched.h>
 #include <string_view>
 
 #include "platform/hal/SimulatedSystem.hpp"
@@ -139,7 +141,13 @@ PipeWireSystem::Impl::Impl(PipeWireSystemOptions o) : options(std::move(o)) {
     worker = std::thread([this] { workerMain(); });
     pw_init(nullptr, nullptr);
     loop = pw_thread_loop_new("velorin-pipewire", nullptr);
-    context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
+    // The client configuration with the real-time module, as PipeWire's own
+    // clients use: the data thread that runs the audio callbacks asks for
+    // real-time scheduling (with the user's own limits, or through RTKit)
+    // and runs on as it is where neither grants it.
+    context = pw_context_new(pw_thread_loop_get_loop(loop),
+                             pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
+    if (context == nullptr) context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
     pw_thread_loop_lock(loop);
     retryTimer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), onRetry, this);
     pw_thread_loop_start(loop);
@@ -149,6 +157,17 @@ PipeWireSystem::Impl::Impl(PipeWireSystemOptions o) : options(std::move(o)) {
     // second, what the metadata holds (the defaults).
     if (core != nullptr && roundTrip(options.connectTimeout)) roundTrip(options.connectTimeout);
     reloadPlugins();
+}
+
+bool PipeWireSystem::Impl::dataThreadRealTime() const {
+    pw_data_loop* data = context ? pw_context_get_data_loop(context) : nullptr;
+    spa_thread* thread = data ? pw_data_loop_get_thread(data) : nullptr;
+    if (thread == nullptr) return false;
+    int policy = 0;
+    sched_param param{};
+    if (pthread_getschedparam(reinterpret_cast<pthread_t>(thread), &policy, &param) != 0) return false;
+    policy &= ~SCHED_RESET_ON_FORK;
+    return policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
 PipeWireSystem::Impl::~Impl() {

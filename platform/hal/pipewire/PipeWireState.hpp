@@ -138,6 +138,7 @@ struct PipeWireSystem::Impl {
     void disconnectLocked();
     void scheduleRetryLocked(std::chrono::milliseconds after);
     bool roundTrip(std::chrono::milliseconds timeout);  // loop not locked by the caller
+    bool dataThreadRealTime() const;  // any thread
 
     // Mirror (mu held).
     const NodeRecord* deviceLocked(ObjectID id) const;

@@ -176,6 +176,8 @@ Status PipeWireSystem::destroyIOProc(ObjectID device, IOProcID proc) { return im
 
 bool PipeWireSystem::connected() const { return impl_->isConnected.load(); }
 
+bool PipeWireSystem::dataThreadRealTime() const { return impl_->dataThreadRealTime(); }
+
 bool PipeWireSystem::sync(std::chrono::milliseconds timeout) { return impl_->roundTrip(timeout); }
 
 ObjectID PipeWireSystem::waitForDevice(std::string_view uid, std::uint32_t inputs, std::uint32_t outputs,

@@ -78,6 +78,9 @@ public:
     // --- Beyond the interface (any thread) ---
 
     bool connected() const;
+    // Whether the thread that runs the audio callbacks got real-time
+    // scheduling.
+    bool dataThreadRealTime() const;
     // Blocks until the server has told this client everything it had when
     // called (a round trip), or the timeout passes. False on timeout or
     // without a connection.

@@ -43,4 +43,9 @@ std::string systemDisplayName(AudioSystemKind kind) {
 
 std::string systemDisplayName() { return systemDisplayName(installedSystemKind()); }
 
+std::optional<bool> installedSystemRealTime() {
+    if (auto* pipewire = dynamic_cast<PipeWireSystem*>(&system())) return pipewire->dataThreadRealTime();
+    return std::nullopt;
+}
+
 }  // namespace hal

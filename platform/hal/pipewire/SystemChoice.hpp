@@ -4,6 +4,7 @@
 // system runs when a server answers within one second, the simulated one
 // (with its default devices) otherwise.
 
+#include <optional>
 #include <string>
 
 namespace hal {
@@ -24,5 +25,10 @@ AudioSystemKind installedSystemKind();
 // The name the status and the diagnostics show: "PipeWire" or "Simuliert".
 std::string systemDisplayName(AudioSystemKind kind);
 std::string systemDisplayName();
+
+// Main thread. Whether the installed system's audio thread runs with
+// real-time scheduling; none for the simulated system, whose devices keep
+// their own time.
+std::optional<bool> installedSystemRealTime();
 
 }  // namespace hal

@@ -385,6 +385,44 @@ TEST_F(MeterTick, NoOutputMeansNoBufferedTime) {
     EXPECT_EQ(m.bufferedMs(), 0);
 }
 
+TEST_F(MeterTick, TimerRestsWhileStoppedOnceClearedAndRunsWithTheEngine) {
+    ostrel::AudioGraph g;
+    GraphModel& m = make(g);
+    rig.run(GraphModel::kMeterInterval * 3);
+    EXPECT_FALSE(m.meterTimerActive()) << "stopped at launch";
+
+    m.start();
+    rig.run(400ms);
+    ASSERT_TRUE(m.engineRunning());
+    EXPECT_TRUE(m.meterTimerActive());
+    // An empty patch starts no endpoint: nothing to poll, so it rests again.
+    rig.run(GraphModel::kMeterInterval * 3);
+    EXPECT_FALSE(m.meterTimerActive());
+}
+
+TEST_F(MeterTick, TimerPausesAfterTheStopHasBeenClearedAndResumesAtTheNextStart) {
+    GraphModel& m = running();
+    EXPECT_TRUE(m.meterTimerActive());
+    tick(m, 40);
+    rig.run(GraphModel::kMeterInterval * 30);
+    EXPECT_TRUE(m.meterTimerActive()) << "runs on while the engine runs";
+
+    m.stop();
+    m.levels().update({{ostrel::NodeID(), {0.5f, 0.5f}}}, 0.1f);
+    rig.run(GraphModel::kMeterInterval);
+    EXPECT_TRUE(m.levels().levels().empty()) << "the last tick cleared the meters";
+    EXPECT_EQ(m.audioLoad(), 0);
+    EXPECT_FALSE(m.meterTimerActive());
+
+    m.start();
+    rig.run(400ms);
+    ASSERT_TRUE(m.engine().isRunning());
+    EXPECT_TRUE(m.meterTimerActive());
+    rt_cell_store(m.engine().loadFlags(), 300);
+    rig.run(GraphModel::kMeterInterval);
+    EXPECT_FLOAT_EQ(m.audioLoad(), 30) << "the resumed timer polls again";
+}
+
 TEST_F(MeterTick, WhileStoppedEachTickClearsLevelsEchoAndLoad) {
     GraphModel& m = running();
     tick(m, 40);

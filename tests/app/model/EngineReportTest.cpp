@@ -79,6 +79,12 @@ TEST(EngineReport, AudioSystemClosesTheReportWhenNamed) {
     EXPECT_EQ(EngineReport::compose(input), u("Läuft: Mikro\nc hat keinen Eingang"));
     input.audioSystem = u("PipeWire");
     EXPECT_EQ(EngineReport::compose(input), u("Läuft: Mikro\nc hat keinen Eingang\nAudiosystem: PipeWire"));
+    input.realTime = true;
+    EXPECT_EQ(EngineReport::compose(input).section(QLatin1Char('\n'), -1),
+              u("Audiosystem: PipeWire, mit Echtzeit-Priorität"));
+    input.realTime = false;
+    EXPECT_EQ(EngineReport::compose(input).section(QLatin1Char('\n'), -1),
+              u("Audiosystem: PipeWire, ohne Echtzeit-Priorität"));
 }
 
 }  // namespace

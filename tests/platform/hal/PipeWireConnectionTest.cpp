@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/hal/SimulatedSystem.hpp"
 #include "platform/hal/pipewire/PipeWireSystem.hpp"
 #include "platform/hal/pipewire/SystemChoice.hpp"
@@ -53,6 +56,21 @@ private:
     testing::TempFolder empty_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// The thread that runs the audio callbacks asks for real-time scheduling
+// as PipeWire's own clients do; it exists, and is raised, before any server
+// answers.
+TEST(PipeWireWithoutServer, DataThreadGetsRealTimeSchedulingWhereAllowed) {
+    NoServer none;
+    PipeWireSystemOptions options;
+    options.connectTimeout = 300ms;
+    PipeWireSystem pw(options);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_RTPRIO, &limit), 0);
+    if (::geteuid() != 0 && limit.rlim_cur == 0)
+        GTEST_SKIP() << "this user may not raise a thread to real-time scheduling";
+    EXPECT_TRUE(pw.dataThreadRealTime());
+}
 
 TEST(PipeWireWithoutServer, EveryCallIsAStatusAndNothingHangs) {
     NoServer none;

@@ -269,6 +269,27 @@ TEST_F(EditorInteraction, SectionHeaderDragMovesFrameWithItsCardsInOneUndoStep) 
     expectUndoRestores(before);
 }
 
+TEST_F(EditorInteraction, BurstOfPatchNoticesInOnePassIsOneRefreshOfTheChangedCardsOnly) {
+    const TwoCards t = micToPhones(true);
+    GraphModel& model = open(t.doc);
+    CanvasScene& scene = editor.scene();
+    const int refreshes = scene.graphRefreshCount(), cardRefreshes = scene.cardRefreshCount();
+    // One real change among a hundred notices of one event-loop pass, as
+    // the card-by-card operations send them.
+    model.updateNode(t.target, [](ostrel::AudioNode& n) { n.name = "Studio"; });
+    for (int i = 0; i < 99; ++i) emit model.graphChanged();
+    EXPECT_EQ(scene.graphRefreshCount(), refreshes) << "nothing before the pass ends";
+    QApplication::processEvents();
+    EXPECT_EQ(scene.graphRefreshCount(), refreshes + 1);
+    EXPECT_EQ(scene.cardRefreshCount(), cardRefreshes + 1) << "only the renamed card";
+
+    // A look-up in the middle of a burst sees the patch as it is.
+    model.deleteNode(t.source);
+    EXPECT_EQ(scene.cardItem(t.source), nullptr);
+    EXPECT_EQ(scene.cardCount(), 1u);
+    EXPECT_EQ(scene.cableCount(), 0u);
+}
+
 TEST_F(EditorInteraction, CardMenuOffersCopyAsInputOnlyWhereItApplies) {
     struct Case {
         ostrel::AudioNode card;

@@ -7,12 +7,15 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include "Ostrel/realtime/rt.hpp"
+#include "app/editor/CardItem.hpp"
 #include "app/editor/DriverBanner.hpp"
 #include "app/editor/EngineStatusOverlay.hpp"
 #include "app/editor/PaletteView.hpp"
 #include "app/editor/Placeholders.hpp"
 #include "app/editor/ViewModeSwitch.hpp"
 #include "tests/app/editor/widgets/EditorRig.hpp"
+#include "platform/hal/SignalSource.hpp"
 #include "tests/app/editor/widgets/PatchFixtures.hpp"
 
 namespace velorin::test {
@@ -133,6 +136,62 @@ TEST_F(EditorWindowTest, StatusPanelShowsFiguresOnlyWhileRunning) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Auslastung"))) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Puffer"))) << rows[1].toStdString();
+}
+
+TEST_F(EditorWindowTest, HiddenWindowLeavesPanelAndMetersAloneAndShowsTheCurrentValuesAgain) {
+    TwoCards t = micToPhones(true);
+    editor = std::make_unique<EditorRig>();
+    const auto mic = editor->rig.device("mic", "Mikrofon", {1}, {});
+    const auto phones = editor->rig.device("phones", "Kopfhörer", {}, {2});
+    editor->rig.sys->setInputSource(mic, hal::makeSine(440, 0.5f));
+    editor->rig.writeDocument(t.doc);
+    EditorWindow& window = editor->open();
+    GraphModel& model = editor->model();
+    model.start();
+    editor->rig.run(std::chrono::milliseconds(500));
+    editor->settle();
+    ASSERT_TRUE(model.engine().isRunning());
+    EngineStatusOverlay& status = window.graphView().canvas().status();
+    CanvasScene& scene = editor->scene();
+
+    window.hide();
+    editor->settle();
+    const int paints = status.paintCount(), rebuilds = status.rebuildCount(), passes = scene.levelPassCount();
+    const float silentLevel = model.levels().level(t.source).left;
+    // One second of the running engine: the microphone plays and the load
+    // climbs, so every tick changes what the panel and the meters show.
+    for (int tick = 0; tick < 30; ++tick) {
+        rt_cell_store(model.engine().loadFlags(), std::uint32_t(tick * 25));
+        editor->rig.sys->step(mic, 1);
+        editor->rig.sys->step(phones, 1);
+        editor->rig.run(GraphModel::kMeterInterval);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(model.levels().level(t.source).left, silentLevel);
+    ASSERT_GT(model.audioLoad(), 50);
+    EXPECT_EQ(status.paintCount(), paints);
+    EXPECT_EQ(status.rebuildCount(), rebuilds);
+    EXPECT_EQ(scene.levelPassCount(), passes) << "the cards' meters followed unseen ticks";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    editor->settle();
+    EXPECT_GT(status.paintCount(), paints);
+    const QStringList rows = status.rowTexts();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], QStringLiteral("Auslastung %1 %").arg(int(model.audioLoad())));
+    EXPECT_EQ(rows[1], QStringLiteral("Puffer %1 ms").arg(int(model.bufferedMs())));
+    const auto& level = model.levels().level(t.source);
+    EXPECT_TRUE(scene.cardItem(t.source)->levelStrip().takeLevels(level.left, level.right).isEmpty())
+        << "the card's meter caught up with the level when shown";
+
+    // Shown, a tick that leaves the whole numbers as they are rebuilds nothing.
+    const int shownRebuilds = status.rebuildCount();
+    rt_cell_store(model.engine().loadFlags(), std::uint32_t(std::floor(model.audioLoad()) * 10 + 1));
+    editor->rig.run(GraphModel::kMeterInterval);
+    editor->settle();
+    EXPECT_EQ(status.rowTexts()[0], rows[0]);
+    EXPECT_EQ(status.rebuildCount(), shownRebuilds);
 }
 
 TEST_F(EditorWindowTest, InstallQuestionIsAskedOnceAndStartsOneInstall) {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "app/mixer/widgets/CardLook.hpp"
@@ -41,6 +42,21 @@ TEST(MeterWatch, ChangesOnlyWithItsOwnCardsEntry) {
     store.clear();
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(watch.level(), ballistics::kSilent);
+}
+
+TEST(MeterWatch, AHiddenMeterLeavesTheStoreAloneAndCatchesUpWhenShown) {
+    LevelStore store;
+    const ostrel::NodeID card;
+    QWidget window;
+    auto* meter = new VerticalMeter(store, card, 200, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    for (int tick = 1; tick <= 30; ++tick) store.update({{card, {0.02f * float(tick), 0.01f}}}, 1 / 30.0f);
+    EXPECT_EQ(meter->shownLevel(), ballistics::kSilent) << "followed a level nobody could see";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(meter->shownLevel(), store.level(card));
 }
 
 TEST(MeterWatch, NonFinitePeaksNeitherPinTheLevelNorTheHold) {

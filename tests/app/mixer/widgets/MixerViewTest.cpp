@@ -351,6 +351,7 @@ TEST(MixerHeaderContent, EngineFiguresWhileRunningAndTheReportWhileStopped) {
     rig.rig.device("mic", "Mikrofon", {2}, {});
     GraphModel& m = rig.makePatch();
     MixerHeader header(m);
+    header.show();  // a hidden header leaves its figures until it is shown
     EXPECT_FALSE(header.reportLabel().isHidden());
     EXPECT_TRUE(header.loadLabel().parentWidget()->isHidden());
     EXPECT_EQ(header.reportLabel().text(), m.engineReport());

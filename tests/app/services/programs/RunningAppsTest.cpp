@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -185,6 +193,93 @@ TEST_F(RunningAppsTest, CancelledPickerGivesNone) {
     });
     EXPECT_EQ(RunningApps::chooseApp(), "org.example.Alpha");
     RunningApps::setSharedWatch(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunningAppsTest, PollsReadOnlyNewProcessesAndDropTheGone) {
+    std::vector<int> pids;
+    for (int i = 0; i < 50; ++i) pids.push_back(processes->launch("/usr/lib/daemon-" + std::to_string(i)));
+    const int editor = processes->launch("/opt/editor/editor");
+    auto apps = makeApps();
+    // A new process is looked at again on the polls right after it appeared.
+    for (int i = 0; i < ProgramScan::kYoungScans; ++i) apps->refresh();
+    const int settled = processes->reads();
+    apps->refresh();
+    EXPECT_EQ(processes->reads(), settled) << "known processes are not read again";
+
+    processes->launch("/opt/zeta");
+    processes->quit(editor);
+    processes->quit(pids[7]);
+    apps->refresh();
+    EXPECT_EQ(processes->reads(), settled + 1) << "only the new one";
+    EXPECT_TRUE(apps->bundleIDs().contains("org.example.Zeta"));
+    EXPECT_FALSE(apps->bundleIDs().contains("org.example.Editor"));
+    EXPECT_FALSE(apps->bundleIDs().contains("daemon-7"));
+    EXPECT_TRUE(apps->bundleIDs().contains("daemon-8"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(RunningAppsTest, ALauncherThatBecomesTheProgramIsFollowed) {
+    auto apps = makeApps();
+    const int pid = processes->launch("/usr/bin/dash");
+    apps->refresh();
+    EXPECT_TRUE(apps->bundleIDs().contains("dash"));
+    processes->exec(pid, "/opt/zeta");
+    apps->refresh();
+    EXPECT_EQ(apps->bundleIDs(), (Set{"org.example.Zeta"}));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(RunningAppsTest, TwoWatchesOnOneTableEachSeeEveryChange) {
+    auto first = makeApps();
+    RunningApps second(watch, 0);
+    processes->launch("/opt/zeta");
+    first->refresh();
+    second.refresh();
+    EXPECT_TRUE(first->bundleIDs().contains("org.example.Zeta"));
+    EXPECT_TRUE(second.bundleIDs().contains("org.example.Zeta"));
+}
+
+// The real process table: a program that starts is in the set at the next
+// poll, and gone at the poll after it quit.
+TEST(RunningAppsOnTheSystem, AProcessThatStartsAndOneThatQuitsAreSeenAtTheNextPoll) {
+    test::TempFolder folder;
+    const std::filesystem::path program = folder.path() / "velorin-watch-probe";
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    auto watch = std::make_shared<ProgramWatch>(std::make_shared<ProcProcessSource>(),
+                                                std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::scan({}, {}, "")));
+    RunningApps apps(watch, 0);
+    int changes = 0;
+    apps.onChange = [&] { ++changes; };
+    ASSERT_FALSE(apps.bundleIDs().contains("velorin-watch-probe"));
+
+    // The pipe closes when the child's exec succeeded (close-on-exec).
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(program.c_str(), "velorin-watch-probe", "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    char byte;
+    while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    apps.refresh();
+    EXPECT_TRUE(apps.bundleIDs().contains("velorin-watch-probe")) << "seen at the first poll after it started";
+
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    apps.refresh();
+    EXPECT_FALSE(apps.bundleIDs().contains("velorin-watch-probe")) << "gone at the first poll after it quit";
+    EXPECT_EQ(changes, 2);
 }
 
 }  // namespace
