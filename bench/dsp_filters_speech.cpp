@@ -4,16 +4,17 @@
 // espeak-ng and brought to 48 kHz by the project's resampler. The rooms have
 // a bulk delay and a diffuse decaying tail within the filter's 256 ms; the
 // microphone carries room noise at -70 dBFS. Each scene lasts 20 s:
-//  - scene 0, far end only. erle_A_B: microphone / output power from A s
-//    to B s.
-//  - scenes 1 and 2, double talk: the near end talks from 4 s (or 12 s) to
+//  - far end only, from a fresh start. erle_A_B: microphone / output power
+//    from A s to B s.
+//  - double talk: the near end talks from 3 s (before the filter has
+//    converged; once with the talkers swapped), 4 s or 12 s (converged) to
 //    the end, at 0 dB signal-to-echo over that span. snr_A_B: near-end power
 //    / power of everything else in the output (residual echo, noise and any
 //    damage to the near end); mic_snr_A_B the same for the unprocessed
 //    microphone.
-//  - scene 3, path change: far end only; the echo path changes to another
-//    room at 10 s.
-//  - scene 4, loud path: far end only, the echo 12 dB above the reference.
+//  - path change: far end only; the echo path changes to another room at
+//    10 s.
+//  - loud path: far end only, the echo 12 dB above the reference.
 // cpu_ms_per_s: thread CPU time per second of audio over the whole scene.
 // Velorin runs at strength 0 (the adaptive filters alone, like the peer's
 // linear canceller) and at the card's default 0.7; updates, resets and
@@ -71,27 +72,49 @@ struct Scene {
     std::vector<float> far, echo, nearEnd, mic;
 };
 
-enum class SceneKind { FarOnly, DoubleTalk4, DoubleTalk12, PathChange, LoudPath };
+enum class SceneKind { FarOnly, DoubleTalk3, DoubleTalk3Swapped, DoubleTalk4, DoubleTalk12, PathChange, LoudPath };
+constexpr int kSceneCount = 7;
+
+struct SceneSetup {
+    const char* farTalker;
+    const char* nearTalker;
+    std::size_t nearFrom;  // 0: no near end
+    bool pathChange;
+    bool loud;
+};
+
+SceneSetup setupOf(SceneKind kind) {
+    switch (kind) {
+    case SceneKind::FarOnly: return {"far.wav", nullptr, 0, false, false};
+    case SceneKind::DoubleTalk3: return {"far.wav", "near.wav", 3 * kSecond, false, false};
+    case SceneKind::DoubleTalk3Swapped: return {"near.wav", "far.wav", 3 * kSecond, false, false};
+    case SceneKind::DoubleTalk4: return {"far.wav", "near.wav", 4 * kSecond, false, false};
+    case SceneKind::DoubleTalk12: return {"far.wav", "near.wav", 12 * kSecond, false, false};
+    case SceneKind::PathChange: return {"far.wav", nullptr, 0, true, false};
+    case SceneKind::LoudPath: return {"far.wav", nullptr, 0, false, true};
+    }
+    return {};
+}
 
 std::vector<float> roomA(double energyGain) { return bench::roomResponse(0.010, 0.25, 0.2, energyGain, 31); }
 std::vector<float> roomB() { return bench::roomResponse(0.004, 0.35, 0.22, 0.4, 32); }
 
 std::optional<Scene> makeScene(SceneKind kind) {
+    const SceneSetup setup = setupOf(kind);
     Scene s;
-    const bool loud = kind == SceneKind::LoudPath;
     // The loud scene's far end is quieter so that its echo stays within the
     // peer's 16-bit range.
-    s.far = talker("far.wav", loud ? 0.02f : 0.08f);
+    s.far = talker(setup.farTalker, setup.loud ? 0.02f : 0.08f);
     if (s.far.empty()) return std::nullopt;
-    s.echo = bench::convolve(s.far, roomA(loud ? 16.0 : 0.25));
-    if (kind == SceneKind::PathChange) {
+    s.echo = bench::convolve(s.far, roomA(setup.loud ? 16.0 : 0.25));
+    if (setup.pathChange) {
         const auto other = bench::convolve(s.far, roomB());
         std::copy(other.begin() + 10 * kSecond, other.end(), s.echo.begin() + 10 * kSecond);
     }
     s.nearEnd.assign(kFrames, 0.0f);
-    if (kind == SceneKind::DoubleTalk4 || kind == SceneKind::DoubleTalk12) {
-        const std::size_t from = (kind == SceneKind::DoubleTalk4 ? 4 : 12) * kSecond;
-        auto voice = talker("near.wav", 1.0f);
+    if (setup.nearFrom > 0) {
+        const std::size_t from = setup.nearFrom;
+        auto voice = talker(setup.nearTalker, 1.0f);
         if (voice.empty()) return std::nullopt;
         const double echoPower = power(s.echo.data() + from, kFrames - from);
         const float scale = static_cast<float>(std::sqrt(echoPower / power(voice.data(), kFrames - from)));
@@ -104,8 +127,8 @@ std::optional<Scene> makeScene(SceneKind kind) {
 }
 
 const std::optional<Scene>& scene(SceneKind kind) {
-    static std::optional<Scene> scenes[5];
-    static bool made[5] = {};
+    static std::optional<Scene> scenes[kSceneCount];
+    static bool made[kSceneCount] = {};
     const auto i = static_cast<std::size_t>(kind);
     if (!made[i]) {
         scenes[i] = makeScene(kind);
@@ -159,6 +182,10 @@ void report(benchmark::State& state, SceneKind kind, const Measure& m) {
     case SceneKind::FarOnly:
         erle(0, 2), erle(2, 5), erle(5, 10), erle(10, 20);
         break;
+    case SceneKind::DoubleTalk3:
+    case SceneKind::DoubleTalk3Swapped:
+        erle(0, 3), snr(3, 5), snr(5, 10), snr(10, 20);
+        break;
     case SceneKind::DoubleTalk4:
         erle(2, 4), snr(4, 6), snr(6, 10), snr(10, 20);
         break;
@@ -169,7 +196,7 @@ void report(benchmark::State& state, SceneKind kind, const Measure& m) {
         erle(5, 10), erle(10, 12), erle(12, 20);
         break;
     case SceneKind::LoudPath:
-        erle(0, 2), erle(2, 4), erle(4, 10);
+        erle(0, 2), erle(2, 4), erle(4, 10), erle(10, 20);
         break;
     }
 }
@@ -239,10 +266,7 @@ void Speech_Speexdsp(benchmark::State& state) {
     if (st) speex_echo_state_destroy(st);
 }
 
-#define SPEECH_SCENES                                                                                             \
-    ArgName("scene")->Arg(static_cast<int>(SceneKind::FarOnly))->Arg(static_cast<int>(SceneKind::DoubleTalk4))    \
-        ->Arg(static_cast<int>(SceneKind::DoubleTalk12))->Arg(static_cast<int>(SceneKind::PathChange))             \
-        ->Arg(static_cast<int>(SceneKind::LoudPath))->Unit(benchmark::kMillisecond)->Iterations(1)
+#define SPEECH_SCENES ArgName("scene")->DenseRange(0, kSceneCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(Speech_Velorin_Linear)->SPEECH_SCENES;
 BENCHMARK(Speech_Velorin_Default)->SPEECH_SCENES;
 BENCHMARK(Speech_Speexdsp)->SPEECH_SCENES;

@@ -47,6 +47,17 @@ void NoiseReducer::process(float* buffer, int frames, int channels) {
 }
 
 void NoiseReducer::processFrame(ChannelState& s) {
+    // A frame of digital silence (a muted microphone, a device that delivers
+    // zeros while it starts) says nothing about the noise: it neither counts
+    // as warm-up nor feeds the estimate, and its spectrum is zero whatever the
+    // gains, so the state stays as it was. Otherwise a silent start would hold
+    // the estimate at its floor, and under the slow rise noise would pass for
+    // minutes afterwards.
+    if (std::all_of(s.inRing.begin(), s.inRing.end(), [](float x) { return x == 0.0f; })) {
+        emitHop(s);
+        return;
+    }
+
     float* re = re_.data();
     float* im = im_.data();
     const float* window = window_.data();
@@ -117,8 +128,11 @@ void NoiseReducer::processFrame(ChannelState& s) {
 
     // Overlap-add; the four windowed overlaps sum to 2, hence the 0.5.
     for (int j = 0; j < kN; ++j) s.outAccum[static_cast<size_t>(j)] += re[j] * window[j] * 0.5f;
+    emitHop(s);
+}
 
-    // One hop of finished output into the fifo, then shift.
+// One hop of finished output into the fifo, then shift.
+void NoiseReducer::emitHop(ChannelState& s) {
     for (int j = 0; j < kHop; ++j) {
         s.fifo[static_cast<size_t>(s.fifoWrite)] = s.outAccum[static_cast<size_t>(j)];
         s.fifoWrite = (s.fifoWrite + 1) & (2 * kHop - 1);

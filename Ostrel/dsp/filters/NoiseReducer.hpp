@@ -2,6 +2,7 @@
 // analysis and synthesis windows, a per-bin noise estimate (running mean over
 // the first 150 frames, then slow tracking), over-subtraction with a gain
 // floor of -(22·strength + 8) dB, and gain smoothing over frequency and time.
+// Frames of digital silence leave the estimate and the gains untouched.
 // Each channel has its own state. Latency: 511 frames. Live value 0: strength.
 #pragma once
 
@@ -61,6 +62,7 @@ public:
 private:
     void setStrength(double strength);
     void processFrame(ChannelState& s);
+    void emitHop(ChannelState& s);
 
     FFT fft_{kN};
     std::array<float, kN> window_;

@@ -169,7 +169,42 @@ TEST(NoiseReducer, ChannelsHaveTheirOwnStatesAndExtraOnesPass) {
         ASSERT_EQ(x[static_cast<size_t>(3 * f + 2)], extra[static_cast<size_t>(f)]) << f;
     }
     EXPECT_EQ(r.state(0).frameCount, kFrames / 128);
-    EXPECT_EQ(r.state(1).frameCount, kFrames / 128);
+    EXPECT_EQ(r.state(1).frameCount, 0);  // digital silence does not warm up
+}
+
+// Digital silence before the noise (a muted microphone, a device that starts
+// with zeros) or between two stretches of it must not hold the estimate at
+// its floor: within a second of the noise, it is reduced as much as from a
+// fresh start.
+TEST(NoiseReducer, DigitalSilenceDoesNotDelayTheReduction) {
+    const size_t second = static_cast<size_t>(kRate);
+    struct Case {
+        const char* name;
+        size_t noiseBefore;  // frames of noise before the silence
+        size_t silence;      // frames of zeros before the measured noise
+    };
+    const Case cases[] = {{"fresh start", 0, 0},
+                          {"1 s of zeros", 0, second},
+                          {"1 s and 37 frames of zeros", 0, second + 37},
+                          {"30 s of zeros", 0, 30 * second},
+                          {"30 s of zeros after 2 s of noise", 2 * second, 30 * second}};
+    double fresh = 0.0;
+    for (const auto& c : cases) {
+        const auto noise = filters_test::whiteNoise(second, 0.05f, 91);
+        std::vector<float> x = filters_test::whiteNoise(c.noiseBefore, 0.05f, 92);
+        x.resize(c.noiseBefore + c.silence, 0.0f);
+        const size_t onset = x.size();
+        x.insert(x.end(), noise.begin(), noise.end());
+        x.resize(x.size() + 511, 0.0f);
+        NoiseReducer r(1, nullptr, 1.0);
+        runMono(r, x);
+        // The second half of the first second of noise, against its input.
+        const size_t a = onset + second / 2 + 511, b = onset + second + 511;
+        const double attenuation = filters_test::dB(filters_test::power(x, a, b) / filters_test::power(noise, second / 2, second));
+        if (c.silence == 0) fresh = attenuation;
+        EXPECT_LT(attenuation, -25.0) << c.name;
+        EXPECT_NEAR(attenuation, fresh, 1.0) << c.name;
+    }
 }
 
 TEST(NoiseReducer, LiveStrengthChangesTheFloorAndKeepsTheState) {
