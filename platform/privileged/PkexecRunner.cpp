@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,23 +27,72 @@ std::string trimmed(std::string text) {
     return text.substr(start);
 }
 
+// The whole text of a regular file, none for anything else.
+std::optional<std::string> regularFileText(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.emplace();
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text->append(buffer, static_cast<size_t>(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                if (n < 0) text.reset();
+                break;
+            }
+        }
+    }
+    close(fd);
+    return text;
+}
+
+bool rootAlone(const struct stat& info) {
+    return !S_ISLNK(info.st_mode) && info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
-PkexecRunner::PkexecRunner(std::string launcher, std::vector<PrivilegedHelper> helpers)
-    : launcher_(std::move(launcher)), helpers_(std::move(helpers)) {}
+bool onlyRootCanReplace(const struct stat& helper, const std::vector<struct stat>& folders) {
+    if (!S_ISREG(helper.st_mode) || !rootAlone(helper) || folders.empty()) return false;
+    for (const struct stat& folder : folders)
+        if (!S_ISDIR(folder.st_mode) || !rootAlone(folder)) return false;
+    return true;
+}
+
+bool installedHelperIsTrusted(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    // "..", "." or a relative path would make the folders checked other
+    // than the ones the launcher walks through.
+    if (!file.is_absolute() || file.lexically_normal() != file || !file.has_filename()) return false;
+    struct stat helper {};
+    if (lstat(file.c_str(), &helper) != 0) return false;
+    std::vector<struct stat> folders;
+    for (fs::path folder = file.parent_path();; folder = folder.parent_path()) {
+        struct stat info {};
+        if (lstat(folder.c_str(), &info) != 0) return false;
+        folders.push_back(info);
+        if (folder == folder.root_path()) break;
+    }
+    return onlyRootCanReplace(helper, folders);
+}
+
+PkexecRunner::PkexecRunner(std::string launcher, std::vector<PrivilegedHelper> helpers, HelperCheck trusted)
+    : launcher_(std::move(launcher)), helpers_(std::move(helpers)), trusted_(std::move(trusted)) {}
 
 const PrivilegedHelper* PkexecRunner::helperFor(const std::string& script) const {
     for (const auto& helper : helpers_) {
         if (helper.script != script || access(helper.path.c_str(), X_OK) != 0) continue;
-        // Runs as root: only a file that no other user can change.
-        struct stat info {};
-        if (stat(helper.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) ||
-            (info.st_uid != 0 && info.st_uid != geteuid()))
-            continue;
+        // Runs as root: only a file that no one but root can change.
+        if (!trusted_ || !trusted_(helper.path)) continue;
         // A copy left by another version runs a different text: not this one.
-        std::ifstream in(helper.path, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        if (text == script) return &helper;
+        if (regularFileText(helper.path) == script) return &helper;
     }
     return nullptr;
 }

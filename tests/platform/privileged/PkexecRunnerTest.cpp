@@ -11,6 +11,7 @@
 #include "tests/platform/support/TempFolder.hpp"
 
 using velorin::PkexecRunner;
+using velorin::PrivilegedHelper;
 using Outcome = velorin::PrivilegedResult::Outcome;
 namespace fs = std::filesystem;
 
@@ -31,6 +32,11 @@ protected:
     velorin::test::TempFolder scratch;
     const fs::path dir = scratch.path();
 };
+
+// The scratch folder lies below /tmp, which everyone may write: the real
+// check turns every helper there down, so tests of what happens with an
+// accepted helper accept it themselves.
+bool acceptAny(const std::string&) { return true; }
 
 TEST_F(Runner, CommandLineKeepsScriptAndArgumentsApart) {
     const PkexecRunner runner;
@@ -95,7 +101,7 @@ TEST_F(Runner, InstalledHelperHoldingTheScriptRunsInPlaceOfTheShell) {
     const std::string script = "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1\"\n";
     const fs::path helper = scratch.write("helper", script, true);
     const std::string pkexec = launcher("exec \"$@\"");
-    PkexecRunner runner(pkexec, {{"unrelated", "/nonexistent"}, {script, helper.string()}});
+    PkexecRunner runner(pkexec, {{"unrelated", "/nonexistent"}, {script, helper.string()}}, acceptAny);
     const fs::path out = dir / "out";
 
     EXPECT_EQ(runner.commandLine(script, {out.string(), "it's"}),
@@ -111,16 +117,103 @@ TEST_F(Runner, HelperThatIsMissingOrHoldsAnotherTextIsPassedOver) {
     const std::string script = "#!/bin/sh\ntrue\n";
     const fs::path stale = scratch.write("stale", "#!/bin/sh\nfalse\n", true);
     const fs::path notExecutable = scratch.write("plain", script, false);
-    const fs::path othersMayWrite = scratch.write("shared", script, true);
-    fs::permissions(othersMayWrite, fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
     fs::create_directories(dir / "folder");
-    for (const fs::path& path : {dir / "missing", stale, notExecutable, othersMayWrite, dir / "folder"}) {
+    for (const fs::path& path : {dir / "missing", stale, notExecutable, dir / "folder"}) {
         SCOPED_TRACE(path.string());
-        const PkexecRunner runner("pkexec", {{script, path.string()}});
+        const PkexecRunner runner("pkexec", {{script, path.string()}}, acceptAny);
         EXPECT_EQ(runner.helperFor(script), nullptr);
         EXPECT_EQ(runner.commandLine(script, {"a"}),
                   (std::vector<std::string>{"pkexec", "/bin/sh", "-c", script, "sh", "a"}));
     }
+}
+
+// ---- who could replace the helper
+
+struct stat facts(uid_t owner, mode_t mode) {
+    struct stat info {};
+    info.st_uid = owner;
+    info.st_gid = 0;
+    info.st_mode = mode;
+    return info;
+}
+
+struct TrustCase {
+    const char* name;
+    struct stat helper;
+    std::vector<struct stat> folders;  // nearest first, "/" last
+    bool trusted;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* os) { *os << c.name; }
+
+class HelperTrust : public ::testing::TestWithParam<TrustCase> {};
+
+TEST_P(HelperTrust, OnlyAChainThatRootAloneMayChangeIsTrusted) {
+    EXPECT_EQ(velorin::onlyRootCanReplace(GetParam().helper, GetParam().folders), GetParam().trusted);
+}
+
+const struct stat rootDir = facts(0, S_IFDIR | 0755);
+const struct stat rootFile = facts(0, S_IFREG | 0755);
+constexpr uid_t user = 1000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HelperTrust,
+    ::testing::Values(
+        TrustCase{"installed", rootFile, {rootDir, rootDir, rootDir}, true},
+        TrustCase{"readOnlyAndPrivate", facts(0, S_IFREG | 0500), {facts(0, S_IFDIR | 0700), rootDir}, true},
+        TrustCase{"setgidFolder", rootFile, {facts(0, S_IFDIR | 02755), rootDir}, true},
+        // The helper itself.
+        TrustCase{"helperOwnedByUser", facts(user, S_IFREG | 0755), {rootDir, rootDir}, false},
+        TrustCase{"helperGroupWritable", facts(0, S_IFREG | 0775), {rootDir, rootDir}, false},
+        TrustCase{"helperOthersWritable", facts(0, S_IFREG | 0757), {rootDir, rootDir}, false},
+        TrustCase{"helperSymlink", facts(0, S_IFLNK | 0777), {rootDir, rootDir}, false},
+        TrustCase{"helperSymlinkPrivateBits", facts(0, S_IFLNK | 0755), {rootDir, rootDir}, false},
+        TrustCase{"helperIsFolder", facts(0, S_IFDIR | 0755), {rootDir, rootDir}, false},
+        TrustCase{"helperIsFifo", facts(0, S_IFIFO | 0755), {rootDir, rootDir}, false},
+        // Any folder above it: the one holding it, one further up, the root.
+        TrustCase{"folderOwnedByUser", rootFile, {facts(user, S_IFDIR | 0755), rootDir}, false},
+        TrustCase{"upperFolderOwnedByUser", rootFile, {rootDir, facts(user, S_IFDIR | 0755), rootDir}, false},
+        TrustCase{"rootFolderOwnedByUser", rootFile, {rootDir, facts(user, S_IFDIR | 0755)}, false},
+        TrustCase{"folderGroupWritable", rootFile, {facts(0, S_IFDIR | 0775), rootDir}, false},
+        TrustCase{"upperFolderOthersWritable", rootFile, {rootDir, facts(0, S_IFDIR | 0757), rootDir}, false},
+        // A sticky folder still lets anyone make new names in it.
+        TrustCase{"stickyTmp", rootFile, {facts(0, S_IFDIR | 01777), rootDir}, false},
+        TrustCase{"folderSymlink", rootFile, {facts(0, S_IFLNK | 0777), rootDir}, false},
+        TrustCase{"folderIsFile", rootFile, {facts(0, S_IFREG | 0755), rootDir}, false},
+        TrustCase{"noFolders", rootFile, {}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Runner, RealPathsAreCheckedUpToTheRoot) {
+    // A file of the system's own, root's all the way up.
+    EXPECT_TRUE(velorin::installedHelperIsTrusted("/usr/bin/env"));
+    EXPECT_FALSE(velorin::installedHelperIsTrusted("usr/bin/env"));
+    EXPECT_FALSE(velorin::installedHelperIsTrusted("/usr/bin/../bin/env"));
+    EXPECT_FALSE(velorin::installedHelperIsTrusted("/usr/bin/"));
+    EXPECT_FALSE(velorin::installedHelperIsTrusted("/nonexistent/helper"));
+
+    const std::string script = "#!/bin/sh\ntrue\n";
+    const fs::path helper = scratch.write("helper", script, true);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    // Below /tmp, which anyone may write to: whoever can rename the folder
+    // holding it can swap the helper.
+    EXPECT_FALSE(velorin::installedHelperIsTrusted(helper.string()));
+    const fs::path link = dir / "link";
+    fs::create_symlink("/usr/bin/env", link);
+    EXPECT_FALSE(velorin::installedHelperIsTrusted(link.string()));
+
+    // The runner asks the real check unless told otherwise.
+    const PkexecRunner runner("pkexec", {{script, helper.string()}});
+    EXPECT_EQ(runner.helperFor(script), nullptr);
+    EXPECT_EQ(runner.commandLine(script, {})[1], "/bin/sh");
+    // The check is asked for the helper's path.
+    std::vector<std::string> asked;
+    const PkexecRunner recording("pkexec", {{script, helper.string()}}, [&](const std::string& path) {
+        asked.push_back(path);
+        return false;
+    });
+    EXPECT_EQ(recording.helperFor(script), nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{helper.string()});
 }
 
 TEST_F(Runner, ScriptErrorUnderSetEIsAFailureWithItsText) {

@@ -105,7 +105,10 @@ TEST_F(Helpers, InstalledCopiesOfTheScriptsRunTheInstallAndTheRemoval) {
     const std::vector<PrivilegedHelper> helpers{
         {DriverInstaller::installScript(), write("install", DriverInstaller::installScript()).toStdString()},
         {DriverInstaller::uninstallScript(), write("remove", DriverInstaller::uninstallScript()).toStdString()}};
-    const auto runner = std::make_shared<PkexecRunner>(launcher.toStdString(), helpers);
+    // The copies lie below the temporary folder, which the real check turns
+    // down (anyone may write there): this test is about the scripts.
+    const auto runner = std::make_shared<PkexecRunner>(launcher.toStdString(), helpers,
+                                                       [](const std::string&) { return true; });
     DriverInstaller installer({source, installed}, runner, {});
 
     const auto line = runner->commandLine(DriverInstaller::installScript(), installer.installArguments());
