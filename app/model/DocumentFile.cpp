@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <filesystem>
+#include <string_view>
 
 #include "app/model/setup/FileRead.hpp"
+#include "app/model/setup/FileWrite.hpp"
 #include "app/model/setup/SetupTexts.hpp"
 
 namespace velorin::DocumentFile {
@@ -45,16 +47,27 @@ std::optional<QString> moveAside(const QString& path, const QDateTime& when) {
     return target;
 }
 
-std::optional<QString> write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+int removeLeftoverTemporaries(const QString& folder) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        // Only a plain file of our own pattern; a link or a folder of that
+        // name is someone else's.
+        if (!isTemporaryNameOf("graph.json", it->path().filename().string())) continue;
+        std::error_code statError;
+        if (!fs::is_regular_file(it->symlink_status(statError)) || statError) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
     }
-    if (!file.commit()) return file.errorString();
+    return removed;
+}
+
+std::optional<QString> write(const QString& path, const QByteArray& bytes) {
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    const FileWriteResult written = replaceFile(std::filesystem::path(QFile::encodeName(path).toStdString()), view);
+    if (!written.ok()) return fileWriteErrorText(written);
     return std::nullopt;
 }
 

@@ -39,8 +39,14 @@ ReadResult read(const QString& path);
 // returns the new path, or none when the rename failed.
 std::optional<QString> moveAside(const QString& path, const QDateTime& when);
 
-// Main thread; writes the file. Replaces the file atomically; none on
-// success, otherwise the reason.
+// Main thread, at start, while this process holds the data folder. Removes
+// the temporary files a save left when it was killed before its rename
+// ("graph.json.XXXXXX", plain files only; nothing else is touched) and
+// returns how many.
+int removeLeftoverTemporaries(const QString& folder);
+
+// Main thread; writes the file. Replaces the file as a whole, on the disk,
+// or leaves the old one; none on success, otherwise the reason in German.
 std::optional<QString> write(const QString& path, const QByteArray& bytes);
 
 }  // namespace velorin::DocumentFile

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include "Ostrel/devices/AudioDevices.hpp"
 #include "Ostrel/devices/DeviceChange.hpp"
@@ -32,6 +33,8 @@ void GraphModel::changeGraph(const std::function<void(ostrel::AudioGraph&)>& edi
 
 void GraphModel::loadDocument() {
     const QString path = documentURL();
+    // A save killed before its rename left its temporary file behind.
+    DocumentFile::removeLeftoverTemporaries(QFileInfo(path).absolutePath());
     const DocumentFile::ReadResult file = DocumentFile::read(path);
     if (file.kind == DocumentFile::ReadResult::Kind::absent) return;  // the first start
     QString problem = file.reason;
