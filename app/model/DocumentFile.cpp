@@ -17,11 +17,17 @@ QString dataDirectory() {
     // An empty or relative value would put the document wherever the
     // program happens to be started.
     if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment)) return QDir::cleanPath(fromEnvironment);
+    // Without HOME and XDG_DATA_HOME the user's data location would be a
+    // guess under the root folder: there is none.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(dataHome) && !QDir::isAbsolutePath(home)) return {};
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Velorin");
 }
 
 QString documentPath() {
     const QString directory = dataDirectory();
+    if (directory.isEmpty()) return {};
     QDir().mkpath(directory);
     return directory + QStringLiteral("/graph.json");
 }

@@ -14,10 +14,12 @@ namespace velorin::DocumentFile {
 inline constexpr qint64 kMaxBytes = qint64(32) * 1024 * 1024;
 
 // "VELORIN_DATA_DIR" when it holds a non-empty absolute path (cleaned),
-// otherwise the user's data location plus "Velorin". Creates nothing.
+// otherwise the user's data location plus "Velorin"; empty when there is no
+// user data location (neither HOME nor XDG_DATA_HOME is an absolute path).
+// Creates nothing.
 QString dataDirectory();
 // Creates the data directory when missing (errors are left to the write)
-// and returns the path of "graph.json" in it.
+// and returns the path of "graph.json" in it; empty without a data directory.
 QString documentPath();
 
 struct ReadResult {
