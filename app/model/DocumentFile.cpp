@@ -42,15 +42,44 @@ ReadResult read(const QString& path) {
     return {ReadResult::Kind::read, QByteArray::fromStdString(file.bytes), {}};
 }
 
-std::optional<QString> moveAside(const QString& path, const QDateTime& when) {
-    const QString base = path + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+namespace {
+
+// `base`, or `base` with "-2", "-3" … when something (a link too) has the name.
+std::optional<QString> freeName(const QString& base) {
     QString target = base;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
         if (n > 1000) return std::nullopt;
         target = base + QStringLiteral("-%1").arg(n);
     }
-    if (!QFile::rename(path, target) && !QDir().rename(path, target)) return std::nullopt;
     return target;
+}
+
+QString stamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyyMMdd-hhmmss")); }
+
+}  // namespace
+
+std::optional<QString> moveAside(const QString& path, const QDateTime& when) {
+    const std::optional<QString> target = freeName(path + QStringLiteral(".unreadable-") + stamp(when));
+    if (!target) return std::nullopt;
+    if (!QFile::rename(path, *target) && !QDir().rename(path, *target)) return std::nullopt;
+    return target;
+}
+
+KeptOriginal keepOriginal(const QString& path, const QByteArray& bytes, const QDateTime& when) {
+    const QFileInfo document(path);
+    const QString prefix = document.fileName() + QStringLiteral(".before-");
+    const QDir folder = document.absoluteDir();
+    for (const QFileInfo& copy : folder.entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        if (copy.isSymLink() || copy.size() != bytes.size()) continue;
+        const FileReadResult earlier =
+            readRegularFile(std::filesystem::path(QFile::encodeName(copy.filePath()).toStdString()), std::size_t(kMaxBytes));
+        if (earlier.ok() && earlier.bytes == std::string_view(bytes.constData(), std::size_t(bytes.size())))
+            return {copy.filePath(), true};
+    }
+    const std::optional<QString> target = freeName(path + QStringLiteral(".before-") + stamp(when));
+    if (!target) return {};
+    if (write(*target, bytes)) return {};
+    return {target, false};
 }
 
 int removeLeftoverTemporaries(const QString& folder) {

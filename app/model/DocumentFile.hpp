@@ -47,6 +47,17 @@ std::optional<QString> moveAside(const QString& path, const QDateTime& when);
 // returns how many.
 int removeLeftoverTemporaries(const QString& folder);
 
+// What keepOriginal did.
+struct KeptOriginal {
+    std::optional<QString> path;  // where the bytes are kept; none when no copy could be written
+    bool earlier = false;         // an earlier copy already held these bytes
+};
+
+// Main thread. Keeps `bytes` (the document as it was read) as
+// "<path>.before-<yyyyMMdd-hhmmss>" beside it ("-2", "-3" … when taken),
+// unless an earlier such copy holds the same bytes.
+KeptOriginal keepOriginal(const QString& path, const QByteArray& bytes, const QDateTime& when);
+
 // Main thread; writes the file. Replaces the file as a whole, on the disk,
 // or leaves the old one; none on success, otherwise the reason in German.
 std::optional<QString> write(const QString& path, const QByteArray& bytes);

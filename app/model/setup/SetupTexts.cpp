@@ -1,6 +1,7 @@
 #include "app/model/setup/SetupTexts.hpp"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 
@@ -58,6 +59,25 @@ QString fileWriteErrorText(const FileWriteResult& result) {
                 .arg(reason);
     }
     return {};
+}
+
+QString adjustmentSummary(const SanitizeReport& r, std::size_t unknownKeys) {
+    QStringList parts;
+    auto add = [&](std::size_t n, const char* one, const char* many) {
+        if (n == 1) parts << tr(one);
+        if (n > 1) parts << tr(many).arg(qulonglong(n));
+    };
+    add(unknownKeys, "1 unbekannter Eintrag (etwa von einer neueren Version) wird nicht übernommen",
+        "%1 unbekannte Einträge (etwa von einer neueren Version) werden nicht übernommen");
+    add(r.gainsClamped + r.parametersClamped + r.coordinatesClamped, "1 Wert auf den erlaubten Bereich gebracht",
+        "%1 Werte auf den erlaubten Bereich gebracht");
+    add(r.cablesDropped, "1 ungültiges Kabel entfernt", "%1 ungültige Kabel entfernt");
+    add(r.namesCleaned + r.bundleIDsDropped, "1 Name oder Programmkennung bereinigt",
+        "%1 Namen oder Programmkennungen bereinigt");
+    add(r.identitiesFixed + r.positionsDropped + r.framesDropped + r.layoutMembersDropped + r.switchMembersDropped +
+            r.sectionReferencesCleared + r.activeLayoutCleared,
+        "1 Verweis auf Fehlendes entfernt", "%1 Verweise auf Fehlendes entfernt");
+    return parts.join(QStringLiteral(", "));
 }
 
 QString notASetupText() { return tr("Die Datei ist kein Velorin-Setup."); }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "app/model/setup/DocumentSanitizer.hpp"
 #include "app/model/setup/FileRead.hpp"
 #include "app/model/setup/FileWrite.hpp"
 
@@ -16,6 +17,10 @@ QString fileReadErrorText(const FileReadResult& result);
 QString fileWriteErrorText(const FileWriteResult& result);
 // The system's reason for an errno, in German where the program knows it.
 QString systemErrorText(int error);
+// What loading changed in a stored document, as a German list ("3 Werte
+// auf den erlaubten Bereich gebracht, 1 unbekannter Eintrag …"); empty when
+// nothing changed.
+QString adjustmentSummary(const SanitizeReport& report, std::size_t unknownKeys);
 // "Die Datei ist kein Velorin-Setup."
 QString notASetupText();
 
