@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include "app/editor/GraphView.hpp"
+#include "app/editor/SaveBanner.hpp"
 #include "app/editor/ViewModeSwitch.hpp"
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/StandardColors.hpp"
@@ -38,8 +40,15 @@ EditorWindow::EditorWindow(GraphModel& model, DialogService& dialogs, UpdateChec
     setWindowTitle(QStringLiteral("Velorin"));
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);
-    view_ = new GraphView(model_, inspector, mixer, this);
-    setCentralWidget(view_);
+    // The save banner sits above the panels while a save fails.
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new SaveBanner(model_, content));
+    view_ = new GraphView(model_, inspector, mixer, content);
+    column->addWidget(view_, 1);
+    setCentralWidget(content);
     buildToolbar();
 
     model_.attachUndoRegistrar(&registrar_);

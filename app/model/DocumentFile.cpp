@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <filesystem>
+#include <string_view>
 
 #include "app/model/setup/FileRead.hpp"
+#include "app/model/setup/FileWrite.hpp"
 #include "app/model/setup/SetupTexts.hpp"
 
 namespace velorin::DocumentFile {
@@ -15,11 +17,17 @@ QString dataDirectory() {
     // An empty or relative value would put the document wherever the
     // program happens to be started.
     if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment)) return QDir::cleanPath(fromEnvironment);
+    // Without HOME and XDG_DATA_HOME the user's data location would be a
+    // guess under the root folder: there is none.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(dataHome) && !QDir::isAbsolutePath(home)) return {};
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Velorin");
 }
 
 QString documentPath() {
     const QString directory = dataDirectory();
+    if (directory.isEmpty()) return {};
     QDir().mkpath(directory);
     return directory + QStringLiteral("/graph.json");
 }
@@ -34,27 +42,67 @@ ReadResult read(const QString& path) {
     return {ReadResult::Kind::read, QByteArray::fromStdString(file.bytes), {}};
 }
 
-std::optional<QString> moveAside(const QString& path, const QDateTime& when) {
-    const QString base = path + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+namespace {
+
+// `base`, or `base` with "-2", "-3" … when something (a link too) has the name.
+std::optional<QString> freeName(const QString& base) {
     QString target = base;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
         if (n > 1000) return std::nullopt;
         target = base + QStringLiteral("-%1").arg(n);
     }
-    if (!QFile::rename(path, target) && !QDir().rename(path, target)) return std::nullopt;
     return target;
 }
 
-std::optional<QString> write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+QString stamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyyMMdd-hhmmss")); }
+
+}  // namespace
+
+std::optional<QString> moveAside(const QString& path, const QDateTime& when) {
+    const std::optional<QString> target = freeName(path + QStringLiteral(".unreadable-") + stamp(when));
+    if (!target) return std::nullopt;
+    if (!QFile::rename(path, *target) && !QDir().rename(path, *target)) return std::nullopt;
+    return target;
+}
+
+KeptOriginal keepOriginal(const QString& path, const QByteArray& bytes, const QDateTime& when) {
+    const QFileInfo document(path);
+    const QString prefix = document.fileName() + QStringLiteral(".before-");
+    const QDir folder = document.absoluteDir();
+    for (const QFileInfo& copy : folder.entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        if (copy.isSymLink() || copy.size() != bytes.size()) continue;
+        const FileReadResult earlier =
+            readRegularFile(std::filesystem::path(QFile::encodeName(copy.filePath()).toStdString()), std::size_t(kMaxBytes));
+        if (earlier.ok() && earlier.bytes == std::string_view(bytes.constData(), std::size_t(bytes.size())))
+            return {copy.filePath(), true};
     }
-    if (!file.commit()) return file.errorString();
+    const std::optional<QString> target = freeName(path + QStringLiteral(".before-") + stamp(when));
+    if (!target) return {};
+    if (write(*target, bytes)) return {};
+    return {target, false};
+}
+
+int removeLeftoverTemporaries(const QString& folder) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        // Only a plain file of our own pattern; a link or a folder of that
+        // name is someone else's.
+        if (!isTemporaryNameOf("graph.json", it->path().filename().string())) continue;
+        std::error_code statError;
+        if (!fs::is_regular_file(it->symlink_status(statError)) || statError) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+std::optional<QString> write(const QString& path, const QByteArray& bytes) {
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    const FileWriteResult written = replaceFile(std::filesystem::path(QFile::encodeName(path).toStdString()), view);
+    if (!written.ok()) return fileWriteErrorText(written);
     return std::nullopt;
 }
 

@@ -382,8 +382,10 @@ private:
     void changeGraph(const std::function<void(ostrel::AudioGraph&)>& edit);
 
     void loadDocument();
-    // Holds a decoded graph.json to the rules of documents from outside.
-    void sanitizeLoadedDocument(ostrel::GraphDocument& document);
+    // Holds a decoded graph.json to the rules of documents from outside;
+    // what it changed, unknown keys included, as a German list (empty: nothing).
+    QString sanitizeLoadedDocument(const QByteArray& bytes, ostrel::GraphDocument& document);
+    void keepAdjustedOriginal(const QString& path, const QByteArray& bytes, const QString& summary);
     void setDocument(ostrel::GraphDocument document);
     bool writeDocument(const QByteArray& bytes);
     void reportUnreadableDocument(const QString& reason, const std::optional<QString>& movedTo);
@@ -493,6 +495,9 @@ private:
     // An unreadable graph.json that could not be moved aside yet: no save
     // may replace it until it has been.
     bool unreadableInPlace_ = false;
+    // The document as read, which loading adjusted, while no copy of it
+    // could be kept: the file is not written over until one is.
+    std::optional<QByteArray> originalToKeep_;
 };
 
 }  // namespace velorin

@@ -43,6 +43,16 @@ bool GraphModel::writeDocument(const QByteArray& bytes) {
         }
         unreadableInPlace_ = false;
     }
+    if (originalToKeep_) {
+        // The file as it was before loading adjusted it goes aside first.
+        if (!DocumentFile::keepOriginal(path, *originalToKeep_, QDateTime::currentDateTime()).path) {
+            writePending_ = true;
+            setSaveProblem(tr("Speichern fehlgeschlagen: %1")
+                               .arg(tr("Die ursprüngliche „graph.json“ lässt sich nicht aufbewahren.")));
+            return false;
+        }
+        originalToKeep_.reset();
+    }
     if (const auto problem = DocumentFile::write(path, bytes)) {
         writePending_ = true;
         setSaveProblem(tr("Speichern fehlgeschlagen: %1").arg(*problem));

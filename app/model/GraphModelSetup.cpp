@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "Ostrel/model/CodingError.hpp"
+#include "app/model/AppSettings.hpp"
 #include "app/model/DialogService.hpp"
 #include "app/model/DocumentFile.hpp"
 #include "app/model/FiniteValues.hpp"
@@ -138,10 +139,14 @@ void GraphModel::applySetup(ostrel::GraphDocument d, bool replace) {
     for (const auto& [id, node] : d.graph.nodes) next.addNode(node);
     for (const auto& [id, at] : d.positions) positions[id] = at;
     for (const auto& [id, frame] : d.sectionFrames) frames[id] = frame;
+    // Each cable is checked as a drawn one is, the feedback setting included.
+    const bool allowFeedback = settings_->flag(AppSettings::Flag::allowFeedback);
+    std::size_t feedbackRefused = 0;
     for (const auto& cable : d.graph.connections) {
         try {
-            next.connect(cable.from, cable.to, cable.port, true);
-        } catch (const ostrel::GraphError&) {
+            next.connect(cable.from, cable.to, cable.port, allowFeedback);
+        } catch (const ostrel::GraphError& error) {
+            if (error.kind() == ostrel::GraphError::Kind::feedbackLoop) ++feedbackRefused;
             continue;  // a cable the graph refuses is dropped
         }
         // The cable arrives as it was exported: volume, mute state and colour.
@@ -170,6 +175,14 @@ void GraphModel::applySetup(ostrel::GraphDocument d, bool replace) {
     setRevealRequest(RevealRequest{ostrel::UUID::random(), geometry::grown(contentBounds(), geometry::revealMargin), false});
     save();
     scheduleRestart();
+    if (feedbackRefused > 0)
+        showSetupProblem(
+            tr("Setup importieren"),
+            (feedbackRefused == 1
+                 ? tr("1 Kabel des Setups wurde nicht übernommen, weil es eine Rückkopplung schließen würde.")
+                 : tr("%1 Kabel des Setups wurden nicht übernommen, weil sie eine Rückkopplung schließen würden.")
+                       .arg(qulonglong(feedbackRefused))) +
+                QLatin1Char(' ') + tr("In den Einstellungen lassen sich Rückkopplungen erlauben."));
 }
 
 }  // namespace velorin

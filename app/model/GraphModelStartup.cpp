@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include "Ostrel/devices/AudioDevices.hpp"
 #include "Ostrel/devices/DeviceChange.hpp"
@@ -12,6 +13,8 @@
 #include "app/model/DocumentFile.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/setup/DocumentSanitizer.hpp"
+#include "app/model/setup/SetupTexts.hpp"
+#include "app/model/setup/UnknownKeys.hpp"
 
 namespace velorin {
 namespace {
@@ -32,13 +35,16 @@ void GraphModel::changeGraph(const std::function<void(ostrel::AudioGraph&)>& edi
 
 void GraphModel::loadDocument() {
     const QString path = documentURL();
+    // A save killed before its rename left its temporary file behind.
+    DocumentFile::removeLeftoverTemporaries(QFileInfo(path).absolutePath());
     const DocumentFile::ReadResult file = DocumentFile::read(path);
     if (file.kind == DocumentFile::ReadResult::Kind::absent) return;  // the first start
     QString problem = file.reason;
     if (file.kind == DocumentFile::ReadResult::Kind::read) {
         try {
             ostrel::GraphDocument document = ostrel::GraphDocument::fromJSON(file.bytes.toStdString());
-            sanitizeLoadedDocument(document);
+            const QString adjusted = sanitizeLoadedDocument(file.bytes, document);
+            if (!adjusted.isEmpty()) keepAdjustedOriginal(path, file.bytes, adjusted);
             setDocument(std::move(document));
             migrateBothDirections();
             snapAllToGrid();
@@ -55,8 +61,35 @@ void GraphModel::loadDocument() {
 }
 
 // graph.json lives where an environment variable may point: it is held to
-// the same rules as an imported setup.
-void GraphModel::sanitizeLoadedDocument(ostrel::GraphDocument& document) { sanitizeDocument(document); }
+// the same rules as an imported setup. Keys a newer version wrote would be
+// dropped by the next save: they count as a change too.
+QString GraphModel::sanitizeLoadedDocument(const QByteArray& bytes, ostrel::GraphDocument& document) {
+    std::size_t unknown = 0;
+    try {
+        unknown = unknownKeys(nlohmann::json::parse(bytes.constBegin(), bytes.constEnd()), document.toJSONValue()).size();
+    } catch (const std::exception&) {
+        // It decoded, so it parses; an encoding failure shows at the first save.
+    }
+    return adjustmentSummary(sanitizeDocument(document), unknown);
+}
+
+void GraphModel::keepAdjustedOriginal(const QString& path, const QByteArray& bytes, const QString& summary) {
+    const DocumentFile::KeptOriginal kept = DocumentFile::keepOriginal(path, bytes, QDateTime::currentDateTime());
+    if (kept.earlier) return;  // kept and told at an earlier start
+    if (!kept.path) originalToKeep_ = bytes;
+    if (!dialogs_) return;
+    const QString title = tr("Gespeicherter Patch angepasst");
+    const QString text =
+        kept.path ? tr("Velorin hat „graph.json“ beim Laden angepasst: %1. Die Datei, wie sie war, liegt unverändert "
+                       "als „%2“ daneben.")
+                        .arg(summary, *kept.path)
+                  : tr("Velorin hat „graph.json“ beim Laden angepasst: %1. Eine Kopie der Datei, wie sie war, lässt "
+                       "sich nicht anlegen; Velorin schreibt erst über sie, wenn das gelingt.")
+                        .arg(summary);
+    later(Scheduler::Duration::zero(), [title, text](GraphModel& m) {
+        if (m.dialogs_) m.dialogs_->alert(title, text);
+    });
+}
 
 void GraphModel::reportUnreadableDocument(const QString& reason, const std::optional<QString>& movedTo) {
     if (!dialogs_) return;

@@ -155,10 +155,19 @@ void AppShell::openSettings() {
 void AppShell::saveDiagnostics() { DiagnosticsExport{dialogs_, *model_, *updater_, loginItem_}.run(); }
 
 void AppShell::quit() {
-    if (options_.quit)
-        options_.quit();
-    else
-        QCoreApplication::quit();
+    // One question at a time, however often quit is asked for meanwhile.
+    if (quitAsking_) return;
+    quitAsking_ = true;
+    auto end = [this] {
+        quitAsking_ = false;
+        if (options_.quit)
+            options_.quit();
+        else
+            QCoreApplication::quit();
+    };
+    DialogService* dialogs = model_->dialogs();
+    if (!dialogs) return end();
+    quitWhenSaved(*model_, *dialogs, end, [this] { quitAsking_ = false; });
 }
 
 void AppShell::openURL(const QUrl& url) { QDesktopServices::openUrl(url); }

@@ -61,7 +61,8 @@ public:
     void openWindow();
     void openSettings();
     void saveDiagnostics();
-    // Ends the event loop; the quit sequence runs on the way out.
+    // Ends the event loop; the quit sequence runs on the way out. After a
+    // failed save it asks first (try again, quit anyway).
     void quit();
     // The icon rule, now.
     void updateActivationPolicy();
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<TrayController> tray_;
     bool shutDown_ = false;
+    bool quitAsking_ = false;
 };
 
 }  // namespace velorin

@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSaveFile>
+#include <QFile>
 #include <QThread>
+#include <filesystem>
 
 #include "app/model/DialogService.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/model/setup/FileWrite.hpp"
+#include "app/model/setup/SetupTexts.hpp"
 #include "app/shell/DiagnosticsCollect.hpp"
 #include "app/shell/LoginItem.hpp"
 
@@ -33,16 +36,9 @@ void writeInBackground(QString path, QString text, std::function<void(std::optio
 }  // namespace
 
 std::optional<QString> writeReportFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) return file.errorString();
+    const FileWriteResult written =
+        replaceFile(std::filesystem::path(QFile::encodeName(path).toStdString()), text.toUtf8().toStdString());
+    if (!written.ok()) return fileWriteErrorText(written);
     return std::nullopt;
 }
 

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <filesystem>
 #include <utility>
+
+#include "app/model/setup/FileWrite.hpp"
+#include "app/model/setup/SetupTexts.hpp"
 
 namespace velorin {
 
@@ -106,14 +109,10 @@ void XdgAutostart::registerItem() {
     if (!QDir().mkpath(folder))
         throw LoginItemError{
             QCoreApplication::translate("LoginItem", "Der Ordner %1 lässt sich nicht anlegen.").arg(folder)};
-    QSaveFile file(entryPath_);
-    if (!file.open(QIODevice::WriteOnly)) throw LoginItemError{file.errorString()};
     const QByteArray bytes = text->toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw LoginItemError{file.errorString()};
-    }
-    if (!file.commit()) throw LoginItemError{file.errorString()};
+    const FileWriteResult written =
+        replaceFile(std::filesystem::path(QFile::encodeName(entryPath_).toStdString()), bytes.toStdString());
+    if (!written.ok()) throw LoginItemError{fileWriteErrorText(written)};
 }
 
 void XdgAutostart::unregisterItem() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/model/DialogService.hpp"
 #include "app/model/GraphModel.hpp"
 
 namespace velorin {
@@ -27,6 +28,28 @@ void commitFocusedFields() {
 void saveForSessionEnd(GraphModel& model) {
     commitFocusedFields();
     model.prepareForQuit();
+}
+
+void quitWhenSaved(GraphModel& model, DialogService& dialogs, std::function<void()> quit,
+                   std::function<void()> stay) {
+    saveForSessionEnd(model);
+    if (!model.saveProblem()) return quit();
+    const QString text =
+        QCoreApplication::translate("QuitSequence",
+                                    "Die letzten Änderungen am Patch konnten nicht gespeichert werden (%1). "
+                                    "Beim Beenden gehen sie verloren.")
+            .arg(*model.saveProblem());
+    GraphModel* m = &model;
+    DialogService* d = &dialogs;
+    dialogs.ask(QCoreApplication::translate("QuitSequence", "Patch nicht gespeichert"), text,
+                {QCoreApplication::translate("QuitSequence", "Erneut versuchen"),
+                 QCoreApplication::translate("QuitSequence", "Trotzdem beenden"),
+                 QCoreApplication::translate("QuitSequence", "Abbrechen")},
+                [m, d, quit = std::move(quit), stay = std::move(stay)](int button) {
+                    if (button == 0) return quitWhenSaved(*m, *d, quit, stay);
+                    if (button == 1) return quit();
+                    if (stay) stay();
+                });
 }
 
 void prepareShutdown(GraphModel& model) {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 #include "app/model/DocumentFile.hpp"
@@ -14,6 +13,8 @@
 #include "app/shell/LoginItem.hpp"
 #include "app/shell/QuitOnSignal.hpp"
 #include "app/shell/SingleInstance.hpp"
+#include "app/shell/StartChecks.hpp"
+#include "app/shell/StartRefusal.hpp"
 #include "app/editor/EditorWindow.hpp"
 #include "platform/hal/pipewire/SystemChoice.hpp"
 
@@ -28,20 +29,14 @@ int main(int argc, char** argv) {
     const bool autostart = QApplication::arguments().contains(QString::fromLatin1(velorin::XdgAutostart::kAutostartFlag));
     velorin::QuitOnSignal quitOnSignal;
 
-    // Two processes must never write the same document.
+    // Two processes must never write the same document; a start that cannot
+    // have its own writable folder says why and does not run.
     const QString dataFolder = velorin::DocumentFile::dataDirectory();
-    QDir().mkpath(dataFolder);
+    if (const auto refusal = velorin::dataFolderRefusal(dataFolder)) return velorin::refuseStart(*refusal);
     velorin::SingleInstance instance(dataFolder);
-    switch (instance.acquire()) {
-    case velorin::SingleInstance::Outcome::first: break;
-    case velorin::SingleInstance::Outcome::forwarded: return 0;
-    case velorin::SingleInstance::Outcome::otherUnreachable:
-        std::fprintf(stderr, "Velorin läuft bereits, antwortet aber nicht.\n");
-        return 1;
-    case velorin::SingleInstance::Outcome::lockFailed:
-        std::fprintf(stderr, "Velorin kann seinen Datenordner nicht sperren: %s\n", qPrintable(dataFolder));
-        return 1;
-    }
+    const velorin::SingleInstance::Outcome outcome = instance.acquire();
+    if (outcome == velorin::SingleInstance::Outcome::forwarded) return 0;
+    if (const auto refusal = velorin::instanceRefusal(outcome, dataFolder)) return velorin::refuseStart(*refusal);
 
     // The session's PipeWire server when one answers, the simulated system
     // otherwise; the choice is made once, before the engine first asks.

@@ -376,3 +376,35 @@ TEST_F(Setup, AMonoToStereoModeOutsideTheSidesStaysAutomaticOnLoadAndImport) {
 }
 
 }  // namespace
+// An imported cable passes the check a drawn one passes: with feedback
+// refused, the cables that close a loop stay out and the user hears how
+// many; with feedback allowed they all come in.
+TEST_F(Setup, ImportedCablesFollowTheFeedbackSetting) {
+    ostrel::GraphDocument doc;
+    const NodeID a = add(doc.graph, processorCard("Hall"));
+    const NodeID b = add(doc.graph, processorCard("Echo"));
+    const NodeID self = add(doc.graph, processorCard("Selbst"));
+    doc.graph.connect(a, b, 0, true);
+    doc.graph.connect(b, a, 0, true);
+    doc.graph.connect(self, self, 0, true);
+    doc.positions = {{a, {0, 0}}, {b, {300, 0}}, {self, {0, 200}}};
+    writeSetup("schleife.velorin", doc);
+    rig.open({});
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        m().applySetup({}, true);  // an empty canvas: no question
+        rig.dialogs.requests.clear();
+        rig.settings->setFlag(AppSettings::Flag::allowFeedback, allowed);
+        ASSERT_TRUE(m().importSetupFrom(path("schleife.velorin")));
+        EXPECT_EQ(m().graph().nodes.size(), 3u);
+        EXPECT_EQ(m().graph().connections.size(), allowed ? 3u : 1u);
+        const std::optional<QString> told =
+            rig.dialogs.requests.empty() ? std::nullopt : std::optional<QString>(rig.dialogs.requests.back().text);
+        if (allowed) {
+            EXPECT_TRUE(!told || !told->contains(u("Rückkopplung"))) << told->toStdString();
+        } else {
+            ASSERT_TRUE(told);
+            EXPECT_TRUE(told->startsWith(u("2 Kabel des Setups wurden nicht übernommen"))) << told->toStdString();
+        }
+    }
+}

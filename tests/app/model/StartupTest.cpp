@@ -224,6 +224,16 @@ TEST(ModelStartup, DataDirectoryFromTheEnvironmentOnlyWhenAbsolute) {
         qputenv("VELORIN_DATA_DIR", c.value);
         EXPECT_EQ(DocumentFile::dataDirectory(), c.expected) << c.value;
     }
+    // No user data location at all: no guess under the root folder.
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("VELORIN_DATA_DIR", "");
+    EXPECT_EQ(DocumentFile::dataDirectory(), QString());
+    qputenv("HOME", home);
+    if (dataHome.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", dataHome);
     qputenv("VELORIN_DATA_DIR", (nested + "/./c/..").toUtf8());
     EXPECT_EQ(GraphModel::documentURL(), nested + "/graph.json");
     EXPECT_TRUE(QDir(nested).exists()) << "created on the way";

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/app/model/FolderLock.hpp"
 #include "tests/app/shell/DesktopExecParser.hpp"
 
 namespace {
@@ -66,7 +69,10 @@ protected:
 
     static QString program() { return prefix_->filePath(QStringLiteral("bin/velorin")); }
 
-    QProcess* start(const QStringList& arguments = {}) {
+    // `adjust` changes the environment; with it the program's stderr is
+    // kept for the test to read instead of being passed on.
+    QProcess* start(const QStringList& arguments = {},
+                    const std::function<void(QProcessEnvironment&)>& adjust = {}) {
         auto* process = new QProcess;
         processes << process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -77,8 +83,9 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("VELORIN_HAL_PLUGIN_DIR"), scratch.filePath(QStringLiteral("plugins")));
+        if (adjust) adjust(env);
         process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(adjust ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         process->start(program(), arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
         return process;
@@ -165,6 +172,54 @@ TEST_F(StartTest, AnAutostartShowsNoWindowButAnswersASecondStart) {
     EXPECT_TRUE(waitForWindow(true)) << "the second start did not bring the window";
     quiet->terminate();
     EXPECT_EQ(exitOf(quiet), 0);
+}
+
+// Every start that cannot run shows why in a box on the screen, says it on
+// stderr and ends with 1 once the box is closed.
+TEST_F(StartTest, ARefusedStartSaysWhyOnScreenAndOnStderr) {
+    const QString data = scratch.filePath(QStringLiteral("data"));
+    const QString file = scratch.filePath(QStringLiteral("a-file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    velorin::test::FolderLock readOnly(data.toStdString());
+    QLockFile held(data + QStringLiteral("/velorin.lock"));  // a live holder that never answers
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;  // false: cannot be arranged here
+        std::function<void(QProcessEnvironment&)> adjust;
+        const char* reason;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"data folder is a file", [] { return true; },
+         [&](QProcessEnvironment& env) { env.insert(QStringLiteral("VELORIN_DATA_DIR"), file); },
+         "ist kein Ordner, sondern eine Datei", [] {}},
+        {"no home", [] { return true; },
+         [](QProcessEnvironment& env) {
+             for (const char* name : {"VELORIN_DATA_DIR", "HOME", "XDG_DATA_HOME"}) env.remove(QString::fromLatin1(name));
+         },
+         "Weder HOME noch XDG_DATA_HOME", [] {}},
+        {"read-only data folder", [&] { return readOnly.lock(); }, [](QProcessEnvironment&) {},
+         "lässt sich nicht schreiben", [&] { readOnly.unlock(); }},
+        {"first start does not answer", [&] { return held.tryLock(0); }, [](QProcessEnvironment&) {},
+         "läuft bereits, antwortet aber nicht", [&] { held.unlock(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.arrange()) {
+            std::printf("skipped: %s cannot be arranged here\n", c.name);
+            continue;
+        }
+        QProcess* refused = start({}, c.adjust);
+        const bool shown = QTest::qWaitFor(
+            [] { return probe({QStringLiteral("viewable"), QStringLiteral("Velorin kann nicht starten")}) == 0; }, 20000);
+        EXPECT_TRUE(shown) << "no box on the screen";
+        EXPECT_EQ(refused->state(), QProcess::Running) << "the box waits for the user";
+        if (shown) probe({QStringLiteral("return"), QStringLiteral("Velorin kann nicht starten")});
+        EXPECT_EQ(exitOf(refused), 1);
+        const QString errors = QString::fromUtf8(refused->readAllStandardError());
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.reason))) << errors.toStdString();
+        c.undo();
+    }
 }
 
 }  // namespace

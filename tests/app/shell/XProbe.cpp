@@ -3,9 +3,11 @@
 // extension as a user would.
 //   x_probe viewable <title>        exit 0 when such a window is viewable
 //   x_probe click <title> <x> <y>   left click at (x, y) inside it
+//   x_probe return <title>          presses Return with the pointer over it
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,7 @@ Window findViewable(Display* display, Window parent, const std::string& title) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x_probe viewable|click <title> [x y]\n");
+        std::fprintf(stderr, "usage: x_probe viewable|click|return <title> [x y]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -60,6 +62,21 @@ int main(int argc, char** argv) {
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XSync(display, False);
         XTestFakeButtonEvent(display, 1, False, 50);
+        XSync(display, False);
+    }
+    if (window && mode == "return") {
+        // Without a window manager the keyboard follows the pointer.
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2,
+                              attributes.height / 2, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+        XSync(display, False);
+        const KeyCode key = XKeysymToKeycode(display, XK_Return);
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, 50);
         XSync(display, False);
     }
     XCloseDisplay(display);
