@@ -77,34 +77,55 @@ QRectF PaletteRow::textArea(int width) const {
     return QRectF(pad + tile + spacing, pad, std::max(0, width - 2 * pad - tile - spacing), 0);
 }
 
-void PaletteRow::layoutSubtitle(int width) const {
-    // At most two lines; the second ends with an ellipsis when cut.
-    const QString text = paletteText(item_.subtitleKey);
-    const double w = textArea(width).width();
-    QTextLayout layout(text, subtitleFont());
+namespace {
+
+// `text` wrapped into at most `maxLines` lines of `width`; the last line ends
+// with an ellipsis when the text goes on.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
+    QTextLayout layout(text, font);
     layout.beginLayout();
     QStringList lines;
     int consumed = 0;
-    while (lines.size() < 2) {
+    while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(w);
+        line.setLineWidth(width);
         lines << text.mid(line.textStart(), line.textLength());
         consumed = line.textStart() + line.textLength();
     }
     layout.endLayout();
     if (consumed < text.size() && !lines.isEmpty()) {
         const QString rest = lines.last() + text.mid(consumed);
-        lines.last() = QFontMetricsF(subtitleFont()).elidedText(rest.trimmed(), Qt::ElideRight, w);
+        lines.last() = QFontMetricsF(font).elidedText(rest.trimmed(), Qt::ElideRight, width);
     }
+    for (QString& line : lines) line = line.trimmed();
+    return lines;
+}
+
+}  // namespace
+
+void PaletteRow::layoutSubtitle(int width) const {
+    const QStringList lines = wrappedLines(paletteText(item_.subtitleKey), subtitleFont(), textArea(width).width(), 2);
     shownSubtitle_ = lines.join(QLatin1Char('\n'));
     subtitleLines_ = std::max<int>(1, static_cast<int>(lines.size()));
 }
 
+double PaletteRow::badgeWidth() const { return PaletteItem::experimentalNote(item_.id).has_value() ? 18 + 6 : 0; }
+
+// Two titles that begin alike ("Rauschunterdrückung" and
+// "Rauschunterdrückung (RNNoise)") must read differently, so a long title
+// takes a second line before it is cut. The badge keeps its room on each.
+void PaletteRow::layoutTitle(int width) const {
+    const QStringList lines =
+        wrappedLines(paletteText(item_.titleKey), titleFont(), textArea(width).width() - badgeWidth(), 2);
+    shownTitle_ = lines.join(QLatin1Char('\n'));
+    titleLines_ = std::max<int>(1, static_cast<int>(lines.size()));
+}
+
 int PaletteRow::heightForWidth(int width) const {
+    layoutTitle(width);
     layoutSubtitle(width);
-    const double text = QFontMetricsF(titleFont()).height() + 1 +
-                        subtitleLines_ * QFontMetricsF(subtitleFont()).lineSpacing();
+    const double text = titleHeight() + 1 + subtitleLines_ * QFontMetricsF(subtitleFont()).lineSpacing();
     return static_cast<int>(std::ceil(std::max<double>(tile, text))) + 2 * pad;
 }
 
@@ -112,7 +133,13 @@ QSize PaletteRow::sizeHint() const { return QSize(PaletteView::fixedWidth - 24, 
 
 void PaletteRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutTitle(width());
     layoutSubtitle(width());
+}
+
+double PaletteRow::titleHeight() const {
+    const QFontMetricsF metrics(titleFont());
+    return metrics.height() + (titleLines_ - 1) * metrics.lineSpacing();
 }
 
 void PaletteRow::paintEvent(QPaintEvent*) {
@@ -140,17 +167,20 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     const QRectF area = textArea(width());
     const QFontMetricsF titleMetrics(titleFont());
     const QFontMetricsF subMetrics(subtitleFont());
-    const double textHeight = titleMetrics.height() + 1 + subtitleLines_ * subMetrics.lineSpacing();
+    const double textHeight = titleHeight() + 1 + subtitleLines_ * subMetrics.lineSpacing();
     const double top = (height() - textHeight) / 2;
-    const bool experimental = PaletteItem::experimentalNote(item_.id).has_value();
-    const double badge = experimental ? 18 + 6 : 0;
+    const bool experimental = badgeWidth() > 0;
     painter.setFont(titleFont());
     painter.setPen(standardColor(StandardColor::label, dark));
-    const QString title = titleMetrics.elidedText(paletteText(item_.titleKey), Qt::ElideRight, area.width() - badge);
-    painter.drawText(QPointF(area.left(), top + titleMetrics.ascent()), title);
+    const QStringList titleLines = shownTitle_.split(QLatin1Char('\n'));
+    for (int i = 0; i < titleLines.size(); ++i)
+        painter.drawText(QPointF(area.left(), top + i * titleMetrics.lineSpacing() + titleMetrics.ascent()),
+                         titleLines[i]);
     if (experimental) {
-        const double x = area.left() + titleMetrics.horizontalAdvance(title) + 6;
-        const QRectF circle(x, top + titleMetrics.height() / 2 - 9, 18, 18);
+        // After the title's last line.
+        const double lineTop = top + (titleLines.size() - 1) * titleMetrics.lineSpacing();
+        const double x = area.left() + titleMetrics.horizontalAdvance(titleLines.last()) + 6;
+        const QRectF circle(x, lineTop + titleMetrics.height() / 2 - 9, 18, 18);
         QColor fill = Theme::color(ThemeColor::filter, dark);
         fill.setAlphaF(0.18);
         painter.setBrush(fill);
@@ -162,7 +192,7 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     painter.setPen(standardColor(StandardColor::secondary, dark));
     const QStringList lines = shownSubtitle_.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(QPointF(area.left(), top + titleMetrics.height() + 1 + i * subMetrics.lineSpacing() +
+        painter.drawText(QPointF(area.left(), top + titleHeight() + 1 + i * subMetrics.lineSpacing() +
                                                   subMetrics.ascent()),
                          lines[i]);
 }

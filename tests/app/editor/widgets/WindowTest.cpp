@@ -10,6 +10,7 @@
 #include "app/editor/DriverBanner.hpp"
 #include "app/editor/EngineStatusOverlay.hpp"
 #include "app/editor/PaletteView.hpp"
+#include "app/editor/logic/PlainText.hpp"
 #include "app/editor/Placeholders.hpp"
 #include "app/editor/ViewModeSwitch.hpp"
 #include "tests/app/editor/widgets/EditorRig.hpp"
@@ -56,6 +57,25 @@ TEST_F(EditorWindowTest, MixerModeHidesPaletteAndKeepsInspector) {
     window.toolbarAction(QStringLiteral("Inspektor ein-/ausblenden"))->trigger();
     editor->settle();
     EXPECT_FALSE(view.inspector().isVisible());
+}
+
+// A title too long for its line takes a second one before it is cut, so the
+// two noise reducers, whose titles begin alike, read differently; every
+// title of the catalogue is shown whole at the palette's width.
+TEST_F(EditorWindowTest, PaletteTitlesWrapToASecondLineBeforeTheyAreCut) {
+    EditorWindow& window = open();
+    QString denoise, rnnoise;
+    for (PaletteRow* row : window.graphView().paletteView().rows()) {
+        const QString full = paletteText(row->item().titleKey);
+        const QString shown = row->shownTitle();
+        EXPECT_EQ(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), full) << shown.toStdString();
+        EXPECT_LE(shown.count(QLatin1Char('\n')), 1) << shown.toStdString();
+        EXPECT_GE(row->height(), row->heightForWidth(row->width())) << "the row holds its lines";
+        if (row->item().id == "fx.denoise") denoise = shown;
+        if (row->item().id == "fx.rnnoise") rnnoise = shown;
+    }
+    EXPECT_EQ(rnnoise, QStringLiteral("Rauschunterdrückung\n(RNNoise)"));
+    EXPECT_NE(denoise, rnnoise);
 }
 
 TEST_F(EditorWindowTest, SelectedSegmentClickedAgainSendsNoChange) {
