@@ -18,6 +18,7 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/editor/logic/TextScale.hpp"
 
 namespace velorin {
 
@@ -26,24 +27,14 @@ namespace {
 QString paletteViewText(const char* source) { return QCoreApplication::translate("PaletteView", source); }
 QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-QFont pixelFont(int px, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(px);
-    font.setWeight(weight);
-    return font;
-}
+QFont pixelFont(int px, QFont::Weight weight = QFont::Normal) { return scaledPixelFont(px, weight); }
 
 constexpr int pad = 6;
 constexpr int tile = 30;
 constexpr int spacing = 10;
-const QFont& titleFont() {
-    static const QFont font = pixelFont(12, QFont::Medium);
-    return font;
-}
-const QFont& subtitleFont() {
-    static const QFont font = pixelFont(10);
-    return font;
-}
+// Made on each use: they follow the system font when it changes.
+QFont titleFont() { return pixelFont(12, QFont::Medium); }
+QFont subtitleFont() { return pixelFont(10); }
 
 QString groupTitle(PaletteItem::Group group) {
     switch (group) {
@@ -79,26 +70,29 @@ QRectF PaletteRow::textArea(int width) const {
 
 namespace {
 
-// `text` wrapped into at most `maxLines` lines of `width`; the last line ends
-// with an ellipsis when the text goes on.
-QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
+// `text` wrapped into at most `maxLines` lines of `width`, the last of them
+// `lastReserve` narrower; a line that is cut (the last one when the text
+// goes on, or a word longer than its line) ends with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines, double lastReserve = 0) {
+    const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
     QStringList lines;
+    QList<double> widths;
     int consumed = 0;
     while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength());
+        const double w = lines.size() == maxLines - 1 ? width - lastReserve : width;
+        line.setLineWidth(w);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        widths << w;
         consumed = line.textStart() + line.textLength();
     }
     layout.endLayout();
-    if (consumed < text.size() && !lines.isEmpty()) {
-        const QString rest = lines.last() + text.mid(consumed);
-        lines.last() = QFontMetricsF(font).elidedText(rest.trimmed(), Qt::ElideRight, width);
-    }
-    for (QString& line : lines) line = line.trimmed();
+    if (consumed < text.size() && !lines.isEmpty()) lines.last() = lines.last() + QLatin1Char(' ') + text.mid(consumed).trimmed();
+    for (int i = 0; i < lines.size(); ++i)
+        if (metrics.horizontalAdvance(lines[i]) > widths[i]) lines[i] = metrics.elidedText(lines[i], Qt::ElideRight, widths[i]);
     return lines;
 }
 
@@ -114,10 +108,23 @@ double PaletteRow::badgeWidth() const { return PaletteItem::experimentalNote(ite
 
 // Two titles that begin alike ("Rauschunterdrückung" and
 // "Rauschunterdrückung (RNNoise)") must read differently, so a long title
-// takes a second line before it is cut. The badge keeps its room on each.
+// takes a second line before it is cut. The badge follows the last line,
+// or stands on a line of its own under a one-line title it does not fit beside.
 void PaletteRow::layoutTitle(int width) const {
-    const QStringList lines =
-        wrappedLines(paletteText(item_.titleKey), titleFont(), textArea(width).width() - badgeWidth(), 2);
+    const QString text = paletteText(item_.titleKey);
+    const double w = textArea(width).width();
+    const double badge = badgeWidth();
+    QStringList lines = wrappedLines(text, titleFont(), w, 2, badge);
+    badgeBelow_ = false;
+    const QFontMetricsF metrics(titleFont());
+    if (lines.size() == 1 && badge > 0 && metrics.horizontalAdvance(lines[0]) + badge > w) {
+        // Broken at its last break ("Echo-" / "Unterdrückung"), the badge
+        // beside the second line; a title without a break keeps its line.
+        const QStringList broken = wrappedLines(text, titleFont(), metrics.horizontalAdvance(lines[0]) - 1, 2, badge);
+        const bool whole = broken.size() == 2 && !broken.last().endsWith(QChar(0x2026));
+        lines = whole ? broken : wrappedLines(text, titleFont(), w, 1);
+        badgeBelow_ = !whole;
+    }
     shownTitle_ = lines.join(QLatin1Char('\n'));
     titleLines_ = std::max<int>(1, static_cast<int>(lines.size()));
 }
@@ -139,7 +146,7 @@ void PaletteRow::resizeEvent(QResizeEvent* event) {
 
 double PaletteRow::titleHeight() const {
     const QFontMetricsF metrics(titleFont());
-    return metrics.height() + (titleLines_ - 1) * metrics.lineSpacing();
+    return metrics.height() + (titleLines_ - 1 + (badgeBelow_ ? 1 : 0)) * metrics.lineSpacing();
 }
 
 void PaletteRow::paintEvent(QPaintEvent*) {
@@ -177,9 +184,9 @@ void PaletteRow::paintEvent(QPaintEvent*) {
         painter.drawText(QPointF(area.left(), top + i * titleMetrics.lineSpacing() + titleMetrics.ascent()),
                          titleLines[i]);
     if (experimental) {
-        // After the title's last line.
-        const double lineTop = top + (titleLines.size() - 1) * titleMetrics.lineSpacing();
-        const double x = area.left() + titleMetrics.horizontalAdvance(titleLines.last()) + 6;
+        // After the title's last line, or at the start of the line below it.
+        const double lineTop = top + (titleLines.size() - (badgeBelow_ ? 0 : 1)) * titleMetrics.lineSpacing();
+        const double x = badgeBelow_ ? area.left() : area.left() + titleMetrics.horizontalAdvance(titleLines.last()) + 6;
         const QRectF circle(x, lineTop + titleMetrics.height() / 2 - 9, 18, 18);
         QColor fill = Theme::color(ThemeColor::filter, dark);
         fill.setAlphaF(0.18);

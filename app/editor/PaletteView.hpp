@@ -56,6 +56,7 @@ private:
     mutable QString shownSubtitle_;
     mutable QString shownTitle_;
     mutable int titleLines_ = 1;
+    mutable bool badgeBelow_ = false;
     mutable int subtitleLines_ = 1;
 };
 

@@ -61,21 +61,31 @@ TEST_F(EditorWindowTest, MixerModeHidesPaletteAndKeepsInspector) {
 
 // A title too long for its line takes a second one before it is cut, so the
 // two noise reducers, whose titles begin alike, read differently; every
-// title of the catalogue is shown whole at the palette's width.
+// title of the catalogue is shown whole at the palette's width, at the
+// system font sizes of the usual desktops.
 TEST_F(EditorWindowTest, PaletteTitlesWrapToASecondLineBeforeTheyAreCut) {
-    EditorWindow& window = open();
-    QString denoise, rnnoise;
-    for (PaletteRow* row : window.graphView().paletteView().rows()) {
-        const QString full = paletteText(row->item().titleKey);
-        const QString shown = row->shownTitle();
-        EXPECT_EQ(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), full) << shown.toStdString();
-        EXPECT_LE(shown.count(QLatin1Char('\n')), 1) << shown.toStdString();
-        EXPECT_GE(row->height(), row->heightForWidth(row->width())) << "the row holds its lines";
-        if (row->item().id == "fx.denoise") denoise = shown;
-        if (row->item().id == "fx.rnnoise") rnnoise = shown;
+    const QFont saved = QApplication::font();
+    for (const int points : {9, 10, 11}) {
+        SCOPED_TRACE(points);
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+        EditorWindow& window = open();
+        QString denoise, rnnoise;
+        for (PaletteRow* row : window.graphView().paletteView().rows()) {
+            const QString full = paletteText(row->item().titleKey);
+            const QString shown = row->shownTitle();
+            const auto letters = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
+            EXPECT_EQ(letters(shown), letters(full)) << shown.toStdString();
+            EXPECT_LE(shown.count(QLatin1Char('\n')), 1) << shown.toStdString();
+            EXPECT_GE(row->height(), row->heightForWidth(row->width())) << "the row holds its lines";
+            if (row->item().id == "fx.denoise") denoise = shown;
+            if (row->item().id == "fx.rnnoise") rnnoise = shown;
+        }
+        EXPECT_EQ(rnnoise, QStringLiteral("Rauschunterdrückung\n(RNNoise)"));
+        EXPECT_NE(denoise, rnnoise);
+        editor->window->grab().save(QStringLiteral(VELORIN_ARTIFACT_DIR "/editor/palette-%1pt.png").arg(points));
+        editor.reset();
     }
-    EXPECT_EQ(rnnoise, QStringLiteral("Rauschunterdrückung\n(RNNoise)"));
-    EXPECT_NE(denoise, rnnoise);
+    QApplication::setFont(saved);
 }
 
 TEST_F(EditorWindowTest, SelectedSegmentClickedAgainSendsNoChange) {
