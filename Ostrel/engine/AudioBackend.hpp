@@ -19,9 +19,11 @@ public:
     virtual ~AudioBackend() = default;
 
     // main thread. (handle, 0) on success; (none, status) otherwise, also
-    // (none, 0) when the system reported success without a proc.
+    // (none, 0) when the system reported success without a proc. `label`
+    // names the callback for programs that list the system's audio objects.
     virtual std::pair<std::optional<std::uint64_t>, std::int32_t> createIOProc(std::uint32_t device,
-                                                                               hal::IOProc block) = 0;
+                                                                               hal::IOProc block,
+                                                                               const hal::ProcLabel& label = {}) = 0;
     // main thread. -1 for a handle this backend does not hold.
     virtual std::int32_t start(std::uint32_t device, std::uint64_t handle) = 0;
     // main thread. Returns when no call of the callback is in flight.
@@ -37,8 +39,8 @@ public:
 
 class SystemAudioBackend final : public AudioBackend {
 public:
-    std::pair<std::optional<std::uint64_t>, std::int32_t> createIOProc(std::uint32_t device,
-                                                                       hal::IOProc block) override;
+    std::pair<std::optional<std::uint64_t>, std::int32_t> createIOProc(std::uint32_t device, hal::IOProc block,
+                                                                       const hal::ProcLabel& label = {}) override;
     std::int32_t start(std::uint32_t device, std::uint64_t handle) override;
     void stop(std::uint32_t device, std::uint64_t handle) override;
     void destroyIOProc(std::uint32_t device, std::uint64_t handle) override;

@@ -130,12 +130,17 @@ void AudioEngine::stopEndpoint(RunningEndpoint& endpoint) {
     backend_->destroyIOProc(endpoint.deviceID, endpoint.handle);
 }
 
+hal::ProcLabel endpointLabel(const RunningEndpoint& endpoint) {
+    return {endpoint.name, "card-" + endpoint.node.raw.text()};
+}
+
 bool AudioEngine::startEndpoint(RunningEndpoint& endpoint, std::vector<Warning>& warnings) {
     EndpointCallback callback = EndpointCallback::make(endpoint, clock_, loadFlags_);
     auto [handle, status] = backend_->createIOProc(
         endpoint.deviceID,
         [callback = std::move(callback)](const hal::IOTimeStamp&, const hal::AudioBufferList& input,
-                                         hal::AudioBufferList& output) { callback(input, output); });
+                                         hal::AudioBufferList& output) { callback(input, output); },
+        endpointLabel(endpoint));
     if (!handle) {
         warnings.push_back(Warning::ioProcFailed(endpoint.name, status));
         return false;

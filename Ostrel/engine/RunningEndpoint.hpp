@@ -43,6 +43,12 @@ struct RunningEndpoint {
 
 using RunningEndpointRef = std::shared_ptr<RunningEndpoint>;
 
+// How the endpoint's callback is shown to programs that list the system's
+// audio objects: the card's name, keyed by the card's id, so the same card
+// is found under the same name after a restart and two cards on one device
+// stay apart.
+hal::ProcLabel endpointLabel(const RunningEndpoint& endpoint);
+
 // What one audio callback works with, captured when the endpoint starts.
 // The callback never looks at the endpoint object itself.
 struct EndpointCallback {

@@ -6,9 +6,10 @@
 namespace ostrel {
 
 std::pair<std::optional<std::uint64_t>, std::int32_t> SystemAudioBackend::createIOProc(std::uint32_t device,
-                                                                                       hal::IOProc block) {
+                                                                                       hal::IOProc block,
+                                                                                       const hal::ProcLabel& label) {
     hal::IOProcID proc = 0;
-    const hal::Status status = hal::system().createIOProc(device, std::move(block), proc);
+    const hal::Status status = hal::system().createIOProc(device, std::move(block), proc, label);
     if (status != hal::status::ok || proc == 0) return {std::nullopt, status};
     const std::uint64_t handle = next_++;
     procs_[handle] = proc;

@@ -67,7 +67,11 @@ void CanvasGraphicsView::updateContentSize() {
     const ostrel::Size canvas = model_.canvasSize();
     const QSizeF content = canvasContentSize(QSizeF(viewport()->size()), appliedZoom_,
                                              QSizeF(canvas.width, canvas.height));
-    const QRectF rect(QPointF(0, 0), content);
+    holdView(content, QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+}
+
+void CanvasGraphicsView::holdView(QSizeF content, QPointF scroll) {
+    const QRectF rect(QPointF(0, 0), contentHoldingView(content, scroll, QSizeF(viewport()->size()), appliedZoom_));
     if (sceneRect() != rect) setSceneRect(rect);
 }
 
@@ -134,6 +138,9 @@ void CanvasGraphicsView::shiftRequested() {
         self->updateContentSize();
         const QPointF scroll(self->horizontalScrollBar()->value(), self->verticalScrollBar()->value());
         const QPointF to = shiftedScroll(scroll, delta, zoom);
+        // The whole shift, also where it scrolls past the canvas's end: the
+        // first card on an empty canvas stays under the pointer.
+        self->holdView(self->sceneRect().size(), to);
         self->horizontalScrollBar()->setValue(static_cast<int>(std::lround(to.x())));
         self->verticalScrollBar()->setValue(static_cast<int>(std::lround(to.y())));
     });

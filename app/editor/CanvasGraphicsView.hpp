@@ -34,6 +34,8 @@ public:
     void fitContent();
     // Re-reads the content size and zoom.
     void updateContentSize();
+    // Sets the scene to `content`, grown to hold what the view shows at `scroll`.
+    void holdView(QSizeF content, QPointF scroll);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,6 +8,7 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/editor/logic/TextScale.hpp"
 
 namespace velorin {
 
@@ -29,9 +30,7 @@ DriverBanner::DriverBanner(GraphModel& model, QWidget* parent) : QWidget(parent)
     icon_ = new QLabel(this);
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);
-    QFont callout;
-    callout.setPixelSize(12);
-    text_->setFont(callout);
+    text_->setFont(scaledPixelFont(12));
     button_ = new QPushButton(this);
     button_->setCursor(Qt::PointingHandCursor);
     row->addWidget(icon_);

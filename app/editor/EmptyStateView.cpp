@@ -7,6 +7,7 @@
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
+#include "app/editor/logic/TextScale.hpp"
 
 namespace velorin {
 
@@ -34,18 +35,13 @@ EmptyStateView::EmptyStateView(QWidget* parent) : QWidget(parent) {
     auto* heading = new QLabel(title(), this);
     heading->setObjectName(QStringLiteral("title"));
     heading->setAlignment(Qt::AlignCenter);
-    QFont headline;
-    headline.setPixelSize(13);
-    headline.setWeight(QFont::DemiBold);
-    heading->setFont(headline);
+    heading->setFont(scaledPixelFont(13, QFont::DemiBold));
     auto* body = new QLabel(hint(), this);
     body->setObjectName(QStringLiteral("hint"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
     body->setFixedWidth(hintWidth);
-    QFont callout;
-    callout.setPixelSize(12);
-    body->setFont(callout);
+    body->setFont(scaledPixelFont(12));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     column->addWidget(heading, 0, Qt::AlignHCenter);
     column->addWidget(body, 0, Qt::AlignHCenter);

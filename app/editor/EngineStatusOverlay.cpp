@@ -12,16 +12,13 @@
 #include "app/editor/logic/Theme.hpp"
 #include "app/model/GraphModel.hpp"
 #include "app/model/gui/WhenShown.hpp"
+#include "app/editor/logic/TextScale.hpp"
 
 namespace velorin {
 
 namespace {
 
-QFont panelFont() {
-    QFont font;
-    font.setPixelSize(static_cast<int>(StatusOverlayMetrics::fontPt));
-    return font;
-}
+QFont panelFont() { return scaledPixelFont(StatusOverlayMetrics::fontPt); }
 
 QString colorSheet(const QColor& color) { return QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)); }
 
@@ -60,7 +57,7 @@ EngineStatusOverlay::Row EngineStatusOverlay::makeRow() {
     row.value = new QLabel(row.box);
     row.label->setFont(panelFont());
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(static_cast<int>(StatusOverlayMetrics::fontPt));
+    mono.setPixelSize(scaledPixels(StatusOverlayMetrics::fontPt));
     row.value->setFont(mono);
     line->addWidget(row.icon);
     line->addWidget(row.label);

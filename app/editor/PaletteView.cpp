@@ -18,6 +18,7 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/editor/logic/TextScale.hpp"
 
 namespace velorin {
 
@@ -26,24 +27,14 @@ namespace {
 QString paletteViewText(const char* source) { return QCoreApplication::translate("PaletteView", source); }
 QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-QFont pixelFont(int px, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(px);
-    font.setWeight(weight);
-    return font;
-}
+QFont pixelFont(int px, QFont::Weight weight = QFont::Normal) { return scaledPixelFont(px, weight); }
 
 constexpr int pad = 6;
 constexpr int tile = 30;
 constexpr int spacing = 10;
-const QFont& titleFont() {
-    static const QFont font = pixelFont(12, QFont::Medium);
-    return font;
-}
-const QFont& subtitleFont() {
-    static const QFont font = pixelFont(10);
-    return font;
-}
+// Made on each use: they follow the system font when it changes.
+QFont titleFont() { return pixelFont(12, QFont::Medium); }
+QFont subtitleFont() { return pixelFont(10); }
 
 QString groupTitle(PaletteItem::Group group) {
     switch (group) {
@@ -77,34 +68,71 @@ QRectF PaletteRow::textArea(int width) const {
     return QRectF(pad + tile + spacing, pad, std::max(0, width - 2 * pad - tile - spacing), 0);
 }
 
-void PaletteRow::layoutSubtitle(int width) const {
-    // At most two lines; the second ends with an ellipsis when cut.
-    const QString text = paletteText(item_.subtitleKey);
-    const double w = textArea(width).width();
-    QTextLayout layout(text, subtitleFont());
+namespace {
+
+// `text` wrapped into at most `maxLines` lines of `width`, the last of them
+// `lastReserve` narrower; a line that is cut (the last one when the text
+// goes on, or a word longer than its line) ends with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines, double lastReserve = 0) {
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(text, font);
     layout.beginLayout();
     QStringList lines;
+    QList<double> widths;
     int consumed = 0;
-    while (lines.size() < 2) {
+    while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
+        const double w = lines.size() == maxLines - 1 ? width - lastReserve : width;
         line.setLineWidth(w);
-        lines << text.mid(line.textStart(), line.textLength());
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        widths << w;
         consumed = line.textStart() + line.textLength();
     }
     layout.endLayout();
-    if (consumed < text.size() && !lines.isEmpty()) {
-        const QString rest = lines.last() + text.mid(consumed);
-        lines.last() = QFontMetricsF(subtitleFont()).elidedText(rest.trimmed(), Qt::ElideRight, w);
-    }
+    if (consumed < text.size() && !lines.isEmpty()) lines.last() = lines.last() + QLatin1Char(' ') + text.mid(consumed).trimmed();
+    for (int i = 0; i < lines.size(); ++i)
+        if (metrics.horizontalAdvance(lines[i]) > widths[i]) lines[i] = metrics.elidedText(lines[i], Qt::ElideRight, widths[i]);
+    return lines;
+}
+
+}  // namespace
+
+void PaletteRow::layoutSubtitle(int width) const {
+    const QStringList lines = wrappedLines(paletteText(item_.subtitleKey), subtitleFont(), textArea(width).width(), 2);
     shownSubtitle_ = lines.join(QLatin1Char('\n'));
     subtitleLines_ = std::max<int>(1, static_cast<int>(lines.size()));
 }
 
+double PaletteRow::badgeWidth() const { return PaletteItem::experimentalNote(item_.id).has_value() ? 18 + 6 : 0; }
+
+// Two titles that begin alike ("Rauschunterdrückung" and
+// "Rauschunterdrückung (RNNoise)") must read differently, so a long title
+// takes a second line before it is cut. The badge follows the last line,
+// or stands on a line of its own under a one-line title it does not fit beside.
+void PaletteRow::layoutTitle(int width) const {
+    const QString text = paletteText(item_.titleKey);
+    const double w = textArea(width).width();
+    const double badge = badgeWidth();
+    QStringList lines = wrappedLines(text, titleFont(), w, 2, badge);
+    badgeBelow_ = false;
+    const QFontMetricsF metrics(titleFont());
+    if (lines.size() == 1 && badge > 0 && metrics.horizontalAdvance(lines[0]) + badge > w) {
+        // Broken at its last break ("Echo-" / "Unterdrückung"), the badge
+        // beside the second line; a title without a break keeps its line.
+        const QStringList broken = wrappedLines(text, titleFont(), metrics.horizontalAdvance(lines[0]) - 1, 2, badge);
+        const bool whole = broken.size() == 2 && !broken.last().endsWith(QChar(0x2026));
+        lines = whole ? broken : wrappedLines(text, titleFont(), w, 1);
+        badgeBelow_ = !whole;
+    }
+    shownTitle_ = lines.join(QLatin1Char('\n'));
+    titleLines_ = std::max<int>(1, static_cast<int>(lines.size()));
+}
+
 int PaletteRow::heightForWidth(int width) const {
+    layoutTitle(width);
     layoutSubtitle(width);
-    const double text = QFontMetricsF(titleFont()).height() + 1 +
-                        subtitleLines_ * QFontMetricsF(subtitleFont()).lineSpacing();
+    const double text = titleHeight() + 1 + subtitleLines_ * QFontMetricsF(subtitleFont()).lineSpacing();
     return static_cast<int>(std::ceil(std::max<double>(tile, text))) + 2 * pad;
 }
 
@@ -112,7 +140,13 @@ QSize PaletteRow::sizeHint() const { return QSize(PaletteView::fixedWidth - 24, 
 
 void PaletteRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutTitle(width());
     layoutSubtitle(width());
+}
+
+double PaletteRow::titleHeight() const {
+    const QFontMetricsF metrics(titleFont());
+    return metrics.height() + (titleLines_ - 1 + (badgeBelow_ ? 1 : 0)) * metrics.lineSpacing();
 }
 
 void PaletteRow::paintEvent(QPaintEvent*) {
@@ -140,17 +174,20 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     const QRectF area = textArea(width());
     const QFontMetricsF titleMetrics(titleFont());
     const QFontMetricsF subMetrics(subtitleFont());
-    const double textHeight = titleMetrics.height() + 1 + subtitleLines_ * subMetrics.lineSpacing();
+    const double textHeight = titleHeight() + 1 + subtitleLines_ * subMetrics.lineSpacing();
     const double top = (height() - textHeight) / 2;
-    const bool experimental = PaletteItem::experimentalNote(item_.id).has_value();
-    const double badge = experimental ? 18 + 6 : 0;
+    const bool experimental = badgeWidth() > 0;
     painter.setFont(titleFont());
     painter.setPen(standardColor(StandardColor::label, dark));
-    const QString title = titleMetrics.elidedText(paletteText(item_.titleKey), Qt::ElideRight, area.width() - badge);
-    painter.drawText(QPointF(area.left(), top + titleMetrics.ascent()), title);
+    const QStringList titleLines = shownTitle_.split(QLatin1Char('\n'));
+    for (int i = 0; i < titleLines.size(); ++i)
+        painter.drawText(QPointF(area.left(), top + i * titleMetrics.lineSpacing() + titleMetrics.ascent()),
+                         titleLines[i]);
     if (experimental) {
-        const double x = area.left() + titleMetrics.horizontalAdvance(title) + 6;
-        const QRectF circle(x, top + titleMetrics.height() / 2 - 9, 18, 18);
+        // After the title's last line, or at the start of the line below it.
+        const double lineTop = top + (titleLines.size() - (badgeBelow_ ? 0 : 1)) * titleMetrics.lineSpacing();
+        const double x = badgeBelow_ ? area.left() : area.left() + titleMetrics.horizontalAdvance(titleLines.last()) + 6;
+        const QRectF circle(x, lineTop + titleMetrics.height() / 2 - 9, 18, 18);
         QColor fill = Theme::color(ThemeColor::filter, dark);
         fill.setAlphaF(0.18);
         painter.setBrush(fill);
@@ -162,7 +199,7 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     painter.setPen(standardColor(StandardColor::secondary, dark));
     const QStringList lines = shownSubtitle_.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(QPointF(area.left(), top + titleMetrics.height() + 1 + i * subMetrics.lineSpacing() +
+        painter.drawText(QPointF(area.left(), top + titleHeight() + 1 + i * subMetrics.lineSpacing() +
                                                   subMetrics.ascent()),
                          lines[i]);
 }

@@ -24,6 +24,8 @@ public:
     QMimeData* mimeData() const;
     // The subtitle as shown: at most two lines, cut after the second.
     QString shownSubtitle() const { return shownSubtitle_; }
+    // The title as drawn: up to two lines, the second cut with "…".
+    QString shownTitle() const { return shownTitle_; }
     bool hovering() const { return hovering_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -41,6 +43,9 @@ protected:
 private:
     QRectF textArea(int width) const;
     void layoutSubtitle(int width) const;
+    void layoutTitle(int width) const;
+    double badgeWidth() const;
+    double titleHeight() const;
     void startDrag();
 
     GraphModel& model_;
@@ -49,6 +54,9 @@ private:
     bool pressed_ = false;
     QPoint pressPos_;
     mutable QString shownSubtitle_;
+    mutable QString shownTitle_;
+    mutable int titleLines_ = 1;
+    mutable bool badgeBelow_ = false;
     mutable int subtitleLines_ = 1;
 };
 

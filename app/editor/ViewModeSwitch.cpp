@@ -7,16 +7,14 @@
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/editor/logic/TextScale.hpp"
 
 namespace velorin {
 
 namespace {
 QString switchText(const char* source) { return QCoreApplication::translate("ViewModeSwitch", source); }
 QFont segmentFont(bool selected) {
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-    return font;
+    return scaledPixelFont(12, selected ? QFont::DemiBold : QFont::Normal);
 }
 }  // namespace
 

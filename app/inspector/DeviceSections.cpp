@@ -149,8 +149,7 @@ void DeviceSections::refreshFallbacks(const AudioNode& card) {
                                .pixmap(7, 7));
             dot->setToolTip(connected ? tr("Angeschlossen") : tr("Nicht angeschlossen"));
             line->addWidget(dot);
-            QLabel* name = makePlainLabel(QString::fromStdString(wanted[i].first.name), row);
-            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            QLabel* name = makeElidedLabel(QString::fromStdString(wanted[i].first.name), row);
             line->addWidget(name, 1);
             QToolButton* up = rowButton(QStringLiteral("chevron.up"), row);
             QToolButton* down = rowButton(QStringLiteral("chevron.down"), row);

@@ -5,6 +5,7 @@
 
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
+#include "app/inspector/LabelledRow.hpp"
 
 namespace velorin {
 
@@ -26,7 +27,30 @@ protected:
     }
 };
 
+class ElidedLabel final : public QLabel {
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+        setAccessibleName(text);
+        QLabel::setText(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, width());
+        if (shown != text()) QLabel::setText(shown);
+    }
+
+private:
+    QString full_;
+};
+
 }  // namespace
+
+QLabel* makeElidedLabel(const QString& text, QWidget* parent) { return new ElidedLabel(text, parent); }
 
 QColor secondaryTextColor() { return standardColor(StandardColor::secondary, Theme::isDark()); }
 
@@ -79,14 +103,14 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
 
 QString FormSection::headerText() const { return header_->text(); }
 
+QWidget* makeLabelledRow(const QString& label, QWidget* field, bool fill, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    new LabelledRowLayout(row, makePlainLabel(label, row), field, fill);
+    return row;
+}
+
 QWidget* FormSection::addLabelledRow(const QString& label, QWidget* field) {
-    auto* row = new QWidget(box_);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    QLabel* text = makePlainLabel(label, row);
-    layout->addWidget(text);
-    layout->addWidget(field, 1);
+    QWidget* row = makeLabelledRow(label, field, true, box_);
     body_->addWidget(row);
     return row;
 }

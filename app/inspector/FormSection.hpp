@@ -21,7 +21,8 @@ public:
     QLabel* header() const { return header_; }
     QString headerText() const;
 
-    // Adds a row with a label before `field`.
+    // Adds a row with a label before `field`, which takes the room the
+    // label leaves, or goes under the label when the row is too narrow.
     QWidget* addLabelledRow(const QString& label, QWidget* field);
     QLabel* addCaption(const QString& text);
     QLabel* addCallout(const QString& text);
@@ -32,11 +33,19 @@ private:
     QVBoxLayout* body_;
 };
 
+// A row of a label and `field` that fits any width (LabelledRow.hpp):
+// `fill` gives the field the room the label leaves; otherwise it keeps its
+// natural width at the trailing edge.
+QWidget* makeLabelledRow(const QString& label, QWidget* field, bool fill, QWidget* parent);
+
 enum class TextStyle { caption, callout, body };
 // A word-wrapped plain-text label in the secondary colour.
 QLabel* makeSecondaryLabel(const QString& text, TextStyle style, QWidget* parent = nullptr);
 // A label that shows its text literally on one line.
 QLabel* makePlainLabel(const QString& text, QWidget* parent = nullptr);
+// A plain-text label on one line that takes the width it gets and ends
+// with "…" when its text is longer; the whole text is its tooltip.
+QLabel* makeElidedLabel(const QString& text, QWidget* parent = nullptr);
 // The secondary text colour of the appearance in effect.
 QColor secondaryTextColor();
 // Point size of the caption and callout fonts relative to the body font.

@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace velorin {
 
 NumberEntry::NumberEntry(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setFixedWidth(70);
+    setFixedWidth(kMinimumWidth);
     controller_.setLocale(QLocale());
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { controller_.textEdited(text); });
     // Return commits directly: editingFinished would skip unchanged texts.
@@ -16,6 +18,26 @@ NumberEntry::NumberEntry(QWidget* parent) : QLineEdit(parent) {
         showControllerText();
     });
     showControllerText();
+}
+
+void NumberEntry::setRange(double min, double max) {
+    controller_.setRange(min, max);
+    min_ = min;
+    max_ = max;
+    fitWidth();
+}
+
+void NumberEntry::fitWidth() {
+    const QFontMetrics metrics = fontMetrics();
+    const int text = std::max(metrics.horizontalAdvance(formatNumber(min_, locale())),
+                              metrics.horizontalAdvance(formatNumber(max_, locale())));
+    // What QLineEdit adds around its text: its own margins, the cursor and the frame.
+    const QMargins margins = textMargins() + contentsMargins();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize inner(text + 2 * 2 + 2 + margins.left() + margins.right(), metrics.height());
+    const int width = style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, this).width();
+    setFixedWidth(std::max(kMinimumWidth, width));
 }
 
 void NumberEntry::setValue(double value) {
@@ -42,6 +64,7 @@ void NumberEntry::changeEvent(QEvent* event) {
         controller_.setLocale(locale());
         showControllerText();
     }
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::FontChange) fitWidth();
 }
 
 void NumberEntry::showControllerText() {

@@ -16,7 +16,10 @@ class NumberEntry final : public QLineEdit {
 public:
     explicit NumberEntry(QWidget* parent = nullptr);
 
-    void setRange(double min, double max) { controller_.setRange(min, max); }
+    // The field is as wide as the longer of the range's two ends needs, at
+    // least 70 points, so a value is never shown cut.
+    void setRange(double min, double max);
+    static constexpr int kMinimumWidth = 70;
     void setOnChange(NumberEntryController::OnChange onChange) { controller_.setOnChange(std::move(onChange)); }
     void setValue(double value);
     double value() const { return controller_.value(); }
@@ -29,8 +32,10 @@ protected:
 
 private:
     void showControllerText();
+    void fitWidth();
 
     NumberEntryController controller_;
+    double min_ = 0, max_ = 0;
 };
 
 }  // namespace velorin

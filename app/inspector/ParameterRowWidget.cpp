@@ -19,21 +19,23 @@ ParameterRowWidget::ParameterRowWidget(const ParameterRow& row, Edit edit, QWidg
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    auto* first = new QHBoxLayout;
+    // The number and its unit stay together; the label wraps beside them,
+    // or the two go under the label when the row is too narrow.
+    auto* field = new QWidget(this);
+    auto* first = new QHBoxLayout(field);
+    first->setContentsMargins(0, 0, 0, 0);
     first->setSpacing(6);
-    first->addWidget(makePlainLabel(QCoreApplication::translate("ProcessorEditor", row_.label), this));
-    first->addStretch(1);
-    entry_ = new NumberEntry(this);
+    entry_ = new NumberEntry(field);
     entry_->setRange(row_.shownRange.min, row_.shownRange.max);
     entry_->setOnChange([this](double shown) {
         if (edit_) edit_(shown);
     });
     first->addWidget(entry_);
-    QLabel* unit = makeSecondaryLabel(QString::fromUtf8(row_.unit), TextStyle::body, this);
+    QLabel* unit = makeSecondaryLabel(QString::fromUtf8(row_.unit), TextStyle::body, field);
     unit->setWordWrap(false);
     unit->setMinimumWidth(22);
     first->addWidget(unit);
-    stack->addLayout(first);
+    stack->addWidget(makeLabelledRow(QCoreApplication::translate("ProcessorEditor", row_.label), field, false, this));
 
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setRange(0, kSliderSteps);

@@ -22,16 +22,14 @@ using S = ostrel::ProcessorSettings;
 namespace {
 
 QWidget* valueRow(const QString& label, QLabel*& value, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(makePlainLabel(label, row));
-    line->addStretch(1);
-    value = makeSecondaryLabel(QString(), TextStyle::body, row);
+    value = makeSecondaryLabel(QString(), TextStyle::body, nullptr);
     value->setWordWrap(false);
-    value->setFont(QFont(QStringLiteral("monospace"), value->font().pointSize()));
-    line->addWidget(value);
-    return row;
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(value->font().pointSizeF());
+    value->setFont(mono);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return makeLabelledRow(label, value, false, parent);
 }
 
 }  // namespace
@@ -43,6 +41,10 @@ int ProcessorEditor::caseCode(const std::optional<S>& settings) {
 ProcessorEditor::ProcessorEditor(GraphModel& model, ostrel::NodeID card, QWidget* parent)
     : FormSection(tr("Verarbeitung"), parent), model_(model), id_(card) {
     type_ = new QComboBox(this);
+    // The longest title must not set the panel's width: the picker takes the
+    // row's room and the open list shows every title in full.
+    type_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    type_->setMinimumContentsLength(8);
     for (ProcessorKind kind : allProcessorKinds()) type_->addItem(tr(processorKindTitle(kind)), static_cast<int>(kind));
     addLabelledRow(tr("Typ"), type_);
     // Every choice writes the kind's defaults, also the current kind again.
@@ -120,12 +122,9 @@ void ProcessorEditor::rebuildContent(const std::optional<S>& settings) {
         connect(source_, &QComboBox::activated, this, [this](int index) {
             model_.setProcessor(id_, S(S::MonoToStereo{source_->itemData(index).toInt()}));
         });
-        auto* row = new QWidget(content_);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(makePlainLabel(tr("Quelle"), row));
-        line->addWidget(source_, 1);
-        layout->addWidget(row);
+        source_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        source_->setMinimumContentsLength(8);
+        layout->addWidget(makeLabelledRow(tr("Quelle"), source_, true, content_));
     }
     if (kind == S::Kind::ducking) {
         priority_ = new FormButton(tr("Priorität mitausgeben"), content_);

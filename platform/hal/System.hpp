@@ -10,6 +10,7 @@
 // None of these functions is for the audio thread: they lock and allocate.
 
 #include <memory>
+#include <utility>
 
 #include "platform/hal/Types.hpp"
 
@@ -53,6 +54,12 @@ public:
     // Creates a proc on the device; it does not run until started. A
     // successful status normally comes with a non-zero outID.
     virtual Status createIOProc(ObjectID device, IOProc proc, IOProcID& outID) = 0;
+    // The same, with the label under which other programs list the proc;
+    // a system without such a list ignores it.
+    virtual Status createIOProc(ObjectID device, IOProc proc, IOProcID& outID, const ProcLabel& label) {
+        (void)label;
+        return createIOProc(device, std::move(proc), outID);
+    }
 
     // Starts the proc; the device runs while at least one of its procs runs.
     virtual Status startDevice(ObjectID device, IOProcID proc) = 0;

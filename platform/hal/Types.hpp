@@ -138,6 +138,15 @@ using IOProc = std::function<void(const IOTimeStamp& now, const AudioBufferList&
 // Handle of an I/O proc on a device; 0 never names a proc.
 using IOProcID = std::uint64_t;
 
+// How an I/O proc is shown to other programs that list the system's audio
+// objects: `name` says what it serves (a card's name), `key` stays the same
+// for the same user of the proc across runs (a card's id), so saved links
+// and rules of such programs keep finding it. Both may be empty.
+struct ProcLabel {
+    std::string name;
+    std::string key;
+};
+
 // --- Listeners ---------------------------------------------------------
 
 // A queue: a function that runs the given work some time later on the

@@ -12,6 +12,11 @@ QSizeF canvasContentSize(QSizeF viewport, double zoom, QSizeF canvasSize) {
             std::max(viewport.height() / zoom, canvasSize.height())};
 }
 
+QSizeF contentHoldingView(QSizeF content, QPointF scroll, QSizeF viewport, double zoom) {
+    return {std::max(content.width(), (std::max(scroll.x(), 0.0) + viewport.width()) / zoom),
+            std::max(content.height(), (std::max(scroll.y(), 0.0) + viewport.height()) / zoom)};
+}
+
 QSizeF canvasDocumentSize(QSizeF viewport, double zoom, QSizeF canvasSize) {
     return canvasContentSize(viewport, zoom, canvasSize) * zoom;
 }

@@ -18,6 +18,12 @@ inline constexpr double canvasMaxZoom = 2.0;
 // The content in canvas points fills at least the visible area (viewport
 // W × H screen points at the zoom) and at least the model's canvas size.
 QSizeF canvasContentSize(QSizeF viewport, double zoom, QSizeF canvasSize);
+// The content grown, where needed, to reach the right and bottom edges of
+// what the viewport shows at `scroll` (screen points): a scroll shift moves
+// the view as far as the content moved, also beyond the canvas's own end,
+// so the content keeps its place on screen, and that room stays while it
+// is on screen.
+QSizeF contentHoldingView(QSizeF content, QPointF scroll, QSizeF viewport, double zoom);
 // The scroll view's document size in screen points.
 QSizeF canvasDocumentSize(QSizeF viewport, double zoom, QSizeF canvasSize);
 

@@ -73,7 +73,13 @@ EffectsBar::EffectsBar(GraphModel& model, QWidget* parent) : QWidget(parent), mo
     QPalette secondary = hint_->palette();
     secondary.setColor(QPalette::WindowText, standardColor(StandardColor::secondary, dark));
     hint_->setPalette(secondary);
-    row->addWidget(hint_);
+    // The hint wraps in the room the bar leaves, within the height of the
+    // tile strip, so the bar keeps its height and nothing is cut.
+    hint_->setWordWrap(true);
+    hint_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hint_->setFixedHeight(tileScroll_->height());
+    hint_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(hint_, 1);
     add_ = new QPushButton(tr("Effekt-Box hinzufügen"), this);
     row->addWidget(add_);
     connect(add_, &QPushButton::clicked, this, [this] {

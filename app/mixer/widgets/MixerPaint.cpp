@@ -10,6 +10,7 @@
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/StandardColors.hpp"
 #include "app/editor/logic/Theme.hpp"
+#include "app/editor/logic/TextScale.hpp"
 
 namespace velorin::mixerpaint {
 
@@ -146,12 +147,7 @@ void ledBar(QPainter& painter, const QRectF& rect, const ledbar::Bar& bar, bool 
     }
 }
 
-QFont font(double points, QFont::Weight weight) {
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(points))));
-    f.setWeight(weight);
-    return f;
-}
+QFont font(double points, QFont::Weight weight) { return scaledPixelFont(points, weight); }
 
 QFont monoFont(double points, QFont::Weight weight) {
     QFont f = font(points, weight);

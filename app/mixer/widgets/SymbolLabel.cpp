@@ -10,7 +10,7 @@ namespace velorin {
 
 SymbolLabel::SymbolLabel(const QString& symbol, const QString& text, double points, QFont::Weight weight,
                          QWidget* parent)
-    : QWidget(parent), symbol_(symbol), text_(text), font_(mixerpaint::font(points, weight)),
+    : QWidget(parent), symbol_(symbol), text_(text), points_(points), font_(mixerpaint::font(points, weight)),
       color_(Theme::primary(Theme::isDark())) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text);
@@ -36,8 +36,8 @@ void SymbolLabel::setColor(const QColor& color) {
 }
 
 void SymbolLabel::setMonospacedDigits(bool on) {
-    font_ = on ? mixerpaint::monoFont(font_.pixelSize(), QFont::Weight(font_.weight()))
-               : mixerpaint::font(font_.pixelSize(), QFont::Weight(font_.weight()));
+    font_ = on ? mixerpaint::monoFont(points_, QFont::Weight(font_.weight()))
+               : mixerpaint::font(points_, QFont::Weight(font_.weight()));
     updateGeometry();
 }
 

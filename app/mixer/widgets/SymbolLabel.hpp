@@ -25,6 +25,7 @@ protected:
 private:
     QString symbol_;
     QString text_;
+    double points_;
     QFont font_;
     QColor color_;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/hal/pipewire/FilterNodeNames.hpp"
 #include "platform/hal/pipewire/PipeWireState.hpp"
 
 namespace hal {
@@ -93,7 +94,7 @@ pw_proxy* makeLink(pw_core* core, std::uint32_t outNode, std::uint32_t outPort, 
 
 bool PipeWireSystem::Impl::insideProcOf(ObjectID device) { return tlsCurrent != nullptr && tlsCurrent->device == device; }
 
-Status PipeWireSystem::Impl::createProc(ObjectID device, IOProc fn, IOProcID& outID) {
+Status PipeWireSystem::Impl::createProc(ObjectID device, IOProc fn, IOProcID& outID, const ProcLabel& label) {
     auto proc = std::make_shared<ProcRecord>();
     {
         std::lock_guard lock(mu);
@@ -116,14 +117,16 @@ Status PipeWireSystem::Impl::createProc(ObjectID device, IOProc fn, IOProcID& ou
         pw_thread_loop_unlock(loop);
         return status::notRunning;
     }
-    const std::string name = options.clientName + " I/O " + std::to_string(proc->id);
+    const FilterNodeNames names = filterNodeNames(options.clientName, label, proc->id);
     pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Filter",
                                              PW_KEY_MEDIA_ROLE, "DSP", PW_KEY_NODE_ALWAYS_PROCESS, "true", nullptr);
-    pw_properties_setf(props, PW_KEY_NODE_NAME, "velorin-io-%llu", static_cast<unsigned long long>(proc->id));
+    pw_properties_set(props, PW_KEY_NODE_NAME, names.nodeName.c_str());
+    pw_properties_set(props, PW_KEY_NODE_DESCRIPTION, names.description.c_str());
+    pw_properties_set(props, PW_KEY_MEDIA_NAME, names.description.c_str());
     // Every proc of this client runs under one driver, so a route from one
     // device to another is taken in one graph cycle, as one clock domain.
     pw_properties_set(props, PW_KEY_NODE_GROUP, options.clientName.c_str());
-    proc->filter = pw_filter_new(core, name.c_str(), props);
+    proc->filter = pw_filter_new(core, names.nodeName.c_str(), props);
     if (proc->filter == nullptr) {
         pw_thread_loop_unlock(loop);
         return status::unspecified;

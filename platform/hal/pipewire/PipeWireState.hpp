@@ -170,7 +170,7 @@ struct PipeWireSystem::Impl {
     void workerMain();
 
     // Procs (PipeWireProcs.cpp).
-    Status createProc(ObjectID device, IOProc fn, IOProcID& outID);
+    Status createProc(ObjectID device, IOProc fn, IOProcID& outID, const ProcLabel& label);
     Status startProc(ObjectID device, IOProcID id);
     Status stopProc(ObjectID device, IOProcID id);
     Status destroyProc(ObjectID device, IOProcID id);

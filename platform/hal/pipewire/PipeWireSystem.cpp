@@ -168,7 +168,10 @@ Status PipeWireSystem::removePropertyListener(ObjectID object, const PropertyAdd
 }
 
 Status PipeWireSystem::createIOProc(ObjectID device, IOProc proc, IOProcID& outID) {
-    return impl_->createProc(device, std::move(proc), outID);
+    return impl_->createProc(device, std::move(proc), outID, {});
+}
+Status PipeWireSystem::createIOProc(ObjectID device, IOProc proc, IOProcID& outID, const ProcLabel& label) {
+    return impl_->createProc(device, std::move(proc), outID, label);
 }
 Status PipeWireSystem::startDevice(ObjectID device, IOProcID proc) { return impl_->startProc(device, proc); }
 Status PipeWireSystem::stopDevice(ObjectID device, IOProcID proc) { return impl_->stopProc(device, proc); }

@@ -71,6 +71,8 @@ public:
                                PropertyListener listener, ListenerToken& outToken) override;
     Status removePropertyListener(ObjectID object, const PropertyAddress& address, ListenerToken token) override;
     Status createIOProc(ObjectID device, IOProc proc, IOProcID& outID) override;
+    // The filter node is named after the label (FilterNodeNames.hpp).
+    Status createIOProc(ObjectID device, IOProc proc, IOProcID& outID, const ProcLabel& label) override;
     Status startDevice(ObjectID device, IOProcID proc) override;
     Status stopDevice(ObjectID device, IOProcID proc) override;
     Status destroyIOProc(ObjectID device, IOProcID proc) override;

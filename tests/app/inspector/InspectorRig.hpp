@@ -4,6 +4,8 @@
 // helpers that act like the user on its controls.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,11 +22,13 @@ namespace velorin::test {
 
 class InspectorRig {
 public:
-    InspectorRig() {
+    // `moreInputs`: further input devices (uid, name) beside the usual four.
+    explicit InspectorRig(const std::vector<std::pair<std::string, std::string>>& moreInputs = {}) {
         rig.device("mic-usb", "USB-Mikro", {1}, {});
         rig.device("mic-desk", "Tischmikro", {2}, {});
         rig.device("headset", "Headset", {1}, {2});
         rig.device("phones", "Kopfhörer", {}, {2});
+        for (const auto& [uid, name] : moreInputs) rig.device(uid, name, {2}, {});
         rig.make();
         undo = std::make_unique<UndoStackRegistrar>(&stack);
         model().attachUndoRegistrar(undo.get());

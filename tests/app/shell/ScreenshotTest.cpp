@@ -10,10 +10,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include "app/editor/EditorWindow.hpp"
 #include "app/model/gui/WidgetDialogService.hpp"
+#include "app/mixer/widgets/EffectsBar.hpp"
+#include "app/mixer/widgets/SymbolLabel.hpp"
 #include "app/shell/AppShell.hpp"
 #include "app/shell/DesktopLanguage.hpp"
 #include "app/shell/MenuCommands.hpp"
@@ -122,6 +125,65 @@ TEST(ShellPictures, TheExportDialogInGerman) {
     EXPECT_TRUE(labels.contains(QStringLiteral("Dateiname:"))) << labels.join(u'|').toStdString();
     EXPECT_GT(colourCount(picture), 10);
     panel->reject();
+}
+
+// Every text of the effects bar shown whole, and nothing of the bar past
+// its own edges: with the hint and with the tiles and mute chips, at the
+// window's default size and at its least width.
+QStringList cutInBar(EffectsBar& bar) {
+    QStringList out;
+    const QRect inside = bar.rect();
+    for (QWidget* child : bar.findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(&bar) || child->window() != bar.window()) continue;
+        // Tiles and chips scroll in their own strips; the strips must fit.
+        bool inStrip = false;
+        for (QWidget* up = child->parentWidget(); up && up != &bar; up = up->parentWidget())
+            inStrip = inStrip || qobject_cast<QScrollArea*>(up) != nullptr;
+        if (inStrip) continue;
+        const QRect r(child->mapTo(&bar, QPoint(0, 0)), child->size());
+        QString what = QString::fromLatin1(child->metaObject()->className());
+        if (!inside.contains(r)) out << QStringLiteral("%1 outside the bar").arg(what);
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            const bool whole = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                                 : label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
+            if (!whole) out << QStringLiteral("label \"%1\" cut").arg(label->text());
+        }
+        if (auto* symbol = qobject_cast<SymbolLabel*>(child); symbol && symbol->width() < symbol->sizeHint().width())
+            out << QStringLiteral("title \"%1\" cut").arg(symbol->text());
+        if (auto* button = qobject_cast<QPushButton*>(child); button && button->width() < button->sizeHint().width())
+            out << QStringLiteral("button \"%1\" cut").arg(button->text());
+    }
+    return out;
+}
+
+TEST(ShellPictures, EffectsBarShowsItsTextsWholeAtDefaultAndLeastWidth) {
+    for (const bool withCard : {false, true}) {
+        ShellRig rig;
+        if (withCard) {
+            ostrel::GraphDocument document;
+            const ostrel::NodeID fx = add(document.graph, processorCard("Stimme", ostrel::ProcessorSettings(
+                                                                                    ostrel::ProcessorSettings::Effects{})));
+            document.positions[fx] = ostrel::Point{80, 120};
+            document.graph.muteSwitches.push_back({ostrel::UUID::random(), "Stumm 1", {fx}});
+            document.graph.muteSwitches.push_back({ostrel::UUID::random(), "Musik", {}});
+            rig.model.writeDocument(document);
+        }
+        GraphModel& model = rig.make();
+        std::unique_ptr<EditorWindow> window = AppShell::makeMainWindow(model, rig.model.dialogs, rig.updater.get());
+        window->show();
+        for (const QSize size : {QSize(1320, 820), window->minimumSize()}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(withCard ? "tiles" : "hint").arg(size.width()).arg(size.height()).toStdString());
+            window->resize(size);
+            QTest::qWait(50);
+            auto* bar = window->findChild<EffectsBar*>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->showsTiles(), withCard);
+            const QStringList cut = cutInBar(*bar);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            const QString name = QStringLiteral("effects-bar-%1-%2.png").arg(withCard ? "tiles" : "hint").arg(size.width());
+            ASSERT_TRUE(bar->grab().toImage().save(artifact(name.toLatin1().constData())));
+        }
+    }
 }
 
 TEST(ShellPictures, TrayPicturesAreOneInkOnClear) {

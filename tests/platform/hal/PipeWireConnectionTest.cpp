@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/hal/SimulatedSystem.hpp"
+#include "platform/hal/pipewire/FilterNodeNames.hpp"
 #include "platform/hal/pipewire/PipeWireSystem.hpp"
 #include "platform/hal/pipewire/SystemChoice.hpp"
 #include "tests/platform/hal/HalTestSupport.hpp"
@@ -70,6 +71,30 @@ TEST(PipeWireWithoutServer, DataThreadGetsRealTimeSchedulingWhereAllowed) {
     if (::geteuid() != 0 && limit.rlim_cur == 0)
         GTEST_SKIP() << "this user may not raise a thread to real-time scheduling";
     EXPECT_TRUE(pw.dataThreadRealTime());
+}
+
+TEST(FilterNodeNames, NameTheProgramAndTheCardWithAStableKey) {
+    struct Case {
+        ProcLabel label;
+        IOProcID proc;
+        std::string nodeName, description;
+    };
+    const Case cases[] = {
+        {{"Mikrofon", "card-3F2504E0-4F89-11D3-9A0C-0305E82C3301"}, 7,
+         "velorin-card-3f2504e0-4f89-11d3-9a0c-0305e82c3301", "Velorin \u2013 Mikrofon"},
+        // The key, not the proc's number, makes the name: the same after a restart.
+        {{"Mikrofon", "card-3F2504E0-4F89-11D3-9A0C-0305E82C3301"}, 12,
+         "velorin-card-3f2504e0-4f89-11d3-9a0c-0305e82c3301", "Velorin \u2013 Mikrofon"},
+        // Characters that node names do not use become "_"; the name stays as typed.
+        {{"Kopfhörer \"links\"", "card a/b:ö"}, 1, "velorin-card_a_b___", "Velorin \u2013 Kopfhörer \"links\""},
+        // Without a label: numbered as before.
+        {{}, 3, "velorin-io-3", "Velorin \u2013 I/O 3"},
+    };
+    for (const Case& c : cases) {
+        const auto names = pipewire::filterNodeNames("Velorin", c.label, c.proc);
+        EXPECT_EQ(names.nodeName, c.nodeName) << c.label.key;
+        EXPECT_EQ(names.description, c.description) << c.label.name;
+    }
 }
 
 TEST(PipeWireWithoutServer, EveryCallIsAStatusAndNothingHangs) {

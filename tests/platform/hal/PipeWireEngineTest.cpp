@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <cmath>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "Ostrel/engine/AudioEngine.hpp"
 #include "platform/hal/WavFile.hpp"
@@ -76,6 +80,23 @@ protected:
     AudioGraph graph;
     std::map<std::string, NodeID> cards;
 };
+
+// node.name → (node.description, media.name) of every node on the server,
+// as pw-dump lists them.
+std::map<std::string, std::pair<std::string, std::string>> serverNodeNames(hal::testing::PrivatePipeWireServer& server) {
+    std::map<std::string, std::pair<std::string, std::string>> names;
+    const auto dump = server.run({"pw-dump"});
+    EXPECT_EQ(dump.exitCode, 0) << dump.output;
+    const auto objects = nlohmann::json::parse(dump.output, nullptr, false);
+    if (!objects.is_array()) return names;
+    for (const auto& object : objects) {
+        if (object.value("type", "") != "PipeWire:Interface:Node") continue;
+        const auto props = object["info"]["props"];
+        if (!props.is_object()) continue;
+        names[props.value("node.name", "")] = {props.value("node.description", ""), props.value("media.name", "")};
+    }
+    return names;
+}
 
 // Source node → engine (−6 dB gain card) → sink node, with the source's
 // capture and the sink's monitor recorded side by side in one file.
@@ -253,6 +274,45 @@ TEST_F(PipeWireEngine, UnpluggedNodeFallsBackAndReturns) {
     EXPECT_TRUE(eventually([&] { return level("Speakers") > 0.05f; }));
     EXPECT_GT(level("Monitor"), 0.05f);
     hal::system().removePropertyListener(hal::kSystemObject, {hal::selector::devices}, token);
+}
+
+// Graph tools list each card's callback under the program's and the card's
+// name, and find it under the same node name after the engine restarts;
+// two cards on one device stay apart.
+TEST_F(PipeWireEngine, CallbackNodesAreNamedAfterTheirCards) {
+    ASSERT_NE(node("names-mic", "Testmikrofon", "Audio/Source/Virtual", 1), 0u);
+    ASSERT_NE(node("names-speakers", "Testlautsprecher", "Audio/Sink", 2), 0u);
+    const NodeID mic = card(deviceCard("Mikrofon", NodeDirection::input, "names-mic"));
+    const NodeID phones = card(deviceCard("Kopfhörer", NodeDirection::output, "names-speakers"));
+    const NodeID stream = card(deviceCard("Stream", NodeDirection::output, "names-speakers"));
+    cable(graph, mic, phones);
+    cable(graph, mic, stream);
+    const auto nameOf = [](const NodeID& id) {
+        std::string text = "velorin-card-" + id.raw.text();
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    };
+    const std::map<std::string, std::string> expected = {
+        {nameOf(mic), "Velorin \u2013 Mikrofon"},
+        {nameOf(phones), "Velorin \u2013 Kopfhörer"},
+        {nameOf(stream), "Velorin \u2013 Stream"},
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
+        ASSERT_EQ(engine->apply(graph).running.size(), 3u);
+        std::map<std::string, std::pair<std::string, std::string>> names;
+        ASSERT_TRUE(eventually([&] {
+            names = serverNodeNames(server);
+            return std::all_of(expected.begin(), expected.end(), [&](const auto& e) { return names.count(e.first); });
+        })) << "every card's node is on the server";
+        for (const auto& [nodeName, description] : expected) {
+            EXPECT_EQ(names[nodeName].first, description) << nodeName;
+            EXPECT_EQ(names[nodeName].second, description) << nodeName;
+        }
+        engine->stop();
+        ASSERT_TRUE(eventually([&] { return serverNodeNames(server).count(nameOf(mic)) == 0; }))
+            << "a stopped engine leaves no node behind";
+    }
 }
 
 }  // namespace

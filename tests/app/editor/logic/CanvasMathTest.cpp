@@ -18,6 +18,25 @@ TEST(CanvasContent, FillsTheViewAndCoversTheCanvasSize) {
     EXPECT_EQ(canvasDocumentSize({1200, 800}, 2.0, {1500, 900}), QSizeF(3000, 1800));
 }
 
+TEST(CanvasContent, HoldsWhatTheViewShowsAfterAShift) {
+    struct Case {
+        QSizeF content;
+        QPointF scroll;
+        double zoom;
+        QSizeF expected;
+    };
+    const Case cases[] = {
+        {{1200, 716}, {0, 0}, 1, {1200, 716}},          // at the start: the content as it is
+        {{1200, 716}, {460, 280}, 1, {1460, 920}},      // scrolled by a shift past the canvas's end
+        {{1200, 716}, {100, 50}, 1, {1200, 716}},       // within the canvas: nothing added
+        {{1200, 716}, {460, 280}, 0.5, {2920, 1840}},   // screen points at half zoom are twice the canvas points
+        {{1200, 716}, {-30, -10}, 1, {1200, 716}},      // a negative scroll adds nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(contentHoldingView(c.content, c.scroll, QSizeF(1000, 640), c.zoom), c.expected)
+            << c.scroll.x() << "," << c.scroll.y() << " at " << c.zoom;
+}
+
 TEST(CanvasZoom, PinchClampsToTheRangeUnrounded) {
     EXPECT_DOUBLE_EQ(pinchZoom(1, 3), 2.0);
     EXPECT_DOUBLE_EQ(pinchZoom(1, 0.1), 0.3);

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 
 #include "app/editor/CableItem.hpp"
 #include "app/editor/CardItem.hpp"
@@ -34,10 +35,11 @@ protected:
         EXPECT_EQ(bytes(), before);
     }
 
-    void dropText(const QString& text, QPointF canvasPoint) {
+    void dropText(const QString& text, QPointF canvasPoint) { dropAtPointer(text, editor.at(canvasPoint)); }
+    // A drop with the pointer at `p` in the canvas's viewport.
+    void dropAtPointer(const QString& text, QPoint p) {
         QMimeData mime;
         mime.setText(text);
-        const QPoint p = editor.at(canvasPoint);
         QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(editor.viewport(), &enter);
         QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -80,6 +82,63 @@ TEST_F(EditorInteraction, PaletteItemDroppedOntoCableIsSplicedIn) {
     model.undo();
     expectUndoRestores(before);
     EXPECT_EQ(editor.scene().cardCount(), 2u);
+}
+
+// The dropped card is centred under the pointer, within half a grid step,
+// whatever the origin normalisation and scroll shift do to make room; on an
+// empty canvas and on one scrolled far from the origin.
+TEST_F(EditorInteraction, DroppedCardLandsUnderThePointer) {
+    struct Case {
+        const char* what;
+        bool farContent;   // a card far right and below, scrolled to
+        QPoint pointer;    // in the viewport
+    };
+    const Case cases[] = {
+        {"empty canvas, first drop", false, QPoint(400, 300)},
+        {"empty canvas, near the top-left corner", false, QPoint(130, 60)},
+        {"empty canvas, far right and low", false, QPoint(700, 420)},
+        {"scrolled away from the origin", true, QPoint(300, 200)},
+        {"scrolled away, near the viewport's top-left", true, QPoint(120, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRig rig;
+        ostrel::GraphDocument doc;
+        if (c.farContent) {
+            const ostrel::NodeID far = add(doc.graph, deviceCard("Mikrofon", NodeDirection::input, "mic"));
+            doc.positions[far] = Point{2400, 1600};
+        }
+        rig.rig.writeDocument(doc);
+        rig.open();
+        GraphModel& model = rig.model();
+        if (c.farContent) {
+            model.normalizeOrigin();
+            rig.settle();
+            CanvasGraphicsView& canvas = rig.canvas();
+            canvas.horizontalScrollBar()->setValue(1500);
+            canvas.verticalScrollBar()->setValue(1000);
+            rig.settle();
+            ASSERT_GT(canvas.horizontalScrollBar()->value(), 0);
+        }
+        const auto before = model.graph().nodes;
+        QMimeData mime;
+        mime.setText(QStringLiteral("velorin-item:fx.gain"));
+        for (QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove}) {
+            QDragMoveEvent move(c.pointer, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier, type);
+            QApplication::sendEvent(rig.viewport(), &move);
+        }
+        QDropEvent drop(c.pointer, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.viewport(), &drop);
+        rig.settle();
+        ostrel::NodeID added;
+        for (const auto& [id, node] : model.graph().nodes)
+            if (!before.count(id)) added = id;
+        ASSERT_TRUE(model.positions().count(added));
+        const ostrel::Point corner = model.positions().at(added);
+        const QPoint centre = rig.at(QPointF(corner.x + 100, corner.y + 38));
+        EXPECT_LE(std::abs(centre.x() - c.pointer.x()), 10) << "centre " << centre.x() << "," << centre.y();
+        EXPECT_LE(std::abs(centre.y() - c.pointer.y()), 10) << "centre " << centre.x() << "," << centre.y();
+    }
 }
 
 TEST_F(EditorInteraction, DroppedTextsThatNameNoItemAddNothing) {

@@ -12,6 +12,7 @@
 #include "app/editor/DriverBanner.hpp"
 #include "app/editor/EngineStatusOverlay.hpp"
 #include "app/editor/PaletteView.hpp"
+#include "app/editor/logic/PlainText.hpp"
 #include "app/editor/Placeholders.hpp"
 #include "app/editor/ViewModeSwitch.hpp"
 #include "tests/app/editor/widgets/EditorRig.hpp"
@@ -59,6 +60,35 @@ TEST_F(EditorWindowTest, MixerModeHidesPaletteAndKeepsInspector) {
     window.toolbarAction(QStringLiteral("Inspektor ein-/ausblenden"))->trigger();
     editor->settle();
     EXPECT_FALSE(view.inspector().isVisible());
+}
+
+// A title too long for its line takes a second one before it is cut, so the
+// two noise reducers, whose titles begin alike, read differently; every
+// title of the catalogue is shown whole at the palette's width, at the
+// system font sizes of the usual desktops.
+TEST_F(EditorWindowTest, PaletteTitlesWrapToASecondLineBeforeTheyAreCut) {
+    const QFont saved = QApplication::font();
+    for (const int points : {9, 10, 11}) {
+        SCOPED_TRACE(points);
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+        EditorWindow& window = open();
+        QString denoise, rnnoise;
+        for (PaletteRow* row : window.graphView().paletteView().rows()) {
+            const QString full = paletteText(row->item().titleKey);
+            const QString shown = row->shownTitle();
+            const auto letters = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
+            EXPECT_EQ(letters(shown), letters(full)) << shown.toStdString();
+            EXPECT_LE(shown.count(QLatin1Char('\n')), 1) << shown.toStdString();
+            EXPECT_GE(row->height(), row->heightForWidth(row->width())) << "the row holds its lines";
+            if (row->item().id == "fx.denoise") denoise = shown;
+            if (row->item().id == "fx.rnnoise") rnnoise = shown;
+        }
+        EXPECT_EQ(rnnoise, QStringLiteral("Rauschunterdrückung\n(RNNoise)"));
+        EXPECT_NE(denoise, rnnoise);
+        editor->window->grab().save(QStringLiteral(VELORIN_ARTIFACT_DIR "/editor/palette-%1pt.png").arg(points));
+        editor.reset();
+    }
+    QApplication::setFont(saved);
 }
 
 TEST_F(EditorWindowTest, SelectedSegmentClickedAgainSendsNoChange) {
