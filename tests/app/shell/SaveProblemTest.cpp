@@ -115,10 +115,15 @@ TEST_F(SaveProblemTest, QuittingAsksAfterAFailedSaveAndTriesAgain) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(box->text().contains(QString::fromUtf8("Beim Beenden gehen sie verloren"))) << box->text().toStdString();
     shell->quit();  // asked again meanwhile: still one question
+    // Esc answers the cancelling button: back to the window, nothing thrown away.
     QTest::keyClick(box, Qt::Key_Escape);
     settle();
+    EXPECT_EQ(openQuestion(), nullptr);
     EXPECT_EQ(quits, 1) << "Esc never throws the changes away";
 
+    shell->quit();
+    box = openQuestion();
+    ASSERT_NE(box, nullptr);
     click(*box, QStringLiteral("Abbrechen"));
     settle();
     EXPECT_EQ(openQuestion(), nullptr);
