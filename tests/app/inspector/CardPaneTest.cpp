@@ -2,6 +2,7 @@
 // edits of its controls as the model sees them.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -154,6 +155,33 @@ TEST(CardPane, VirtualChannelCaptionAndUID) {
 
     test::InspectorRig::click(pane->inputSegment());
     EXPECT_TRUE(pane->virtualCaption()->text().startsWith(QStringLiteral("Erscheint als Audiogerät „")));
+}
+
+// The experimental notice is one element for assistive technology: it reads
+// "Experimentell. " and the notice, and its labels are not read again.
+TEST(CardPane, ExperimentalNoticeIsOneAccessibleElement) {
+    test::InspectorRig rig;
+    AudioGraph graph;
+    const AudioNode card = test::processorCard("Rauschen", S(S::NoiseReduction{0.6}));
+    graph.addNode(card);
+    rig.setGraph(graph);
+    rig.model().selectNode(card.id);
+    auto* pane = qobject_cast<NodeInspector*>(rig.show().pane());
+    ASSERT_NE(pane, nullptr);
+    ExperimentalBanner* banner = pane->banner();
+    ASSERT_NE(banner, nullptr);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(banner);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Experimentell. ") + banner->text());
+    EXPECT_FALSE(banner->text().isEmpty());
+    EXPECT_EQ(element->childCount(), 0);
+    const auto labels = banner->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 2);
+    for (QLabel* label : labels) {
+        QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_TRUE(inner->state().invisible) << label->text().toStdString();
+    }
 }
 
 // "Pegel" shows the mixer strips' meter for the card, 176 points tall,
