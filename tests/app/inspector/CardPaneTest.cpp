@@ -91,6 +91,15 @@ std::vector<CardCase> cardCases() {
     return cases;
 }
 
+// The pane of `selected` on a patch of `cards`.
+NodeInspector* openCard(test::InspectorRig& rig, const std::vector<AudioNode>& cards, const ostrel::NodeID& selected) {
+    AudioGraph graph;
+    for (const AudioNode& card : cards) graph.addNode(card);
+    rig.setGraph(graph);
+    rig.model().selectNode(selected);
+    return qobject_cast<NodeInspector*>(rig.show().pane());
+}
+
 TEST(CardPane, SectionsFollowKindDirectionAndSettings) {
     for (const CardCase& c : cardCases()) {
         SCOPED_TRACE(c.name);
@@ -161,12 +170,8 @@ TEST(CardPane, VirtualChannelCaptionAndUID) {
 // "Experimentell. " and the notice, and its labels are not read again.
 TEST(CardPane, ExperimentalNoticeIsOneAccessibleElement) {
     test::InspectorRig rig;
-    AudioGraph graph;
     const AudioNode card = test::processorCard("Rauschen", S(S::NoiseReduction{0.6}));
-    graph.addNode(card);
-    rig.setGraph(graph);
-    rig.model().selectNode(card.id);
-    auto* pane = qobject_cast<NodeInspector*>(rig.show().pane());
+    NodeInspector* pane = openCard(rig, {card}, card.id);
     ASSERT_NE(pane, nullptr);
     ExperimentalBanner* banner = pane->banner();
     ASSERT_NE(banner, nullptr);
@@ -188,14 +193,9 @@ TEST(CardPane, ExperimentalNoticeIsOneAccessibleElement) {
 // centred, with 4 points above and below, following the level store.
 TEST(CardPane, LevelRowIsTheMixersMeterForTheCard) {
     test::InspectorRig rig;
-    AudioGraph graph;
     const AudioNode mic = test::deviceCard("Mikro", NodeDirection::input, "mic-usb");
     const AudioNode other = test::deviceCard("Kopfhörer", NodeDirection::output, "phones");
-    graph.addNode(mic);
-    graph.addNode(other);
-    rig.setGraph(graph);
-    rig.model().selectNode(mic.id);
-    auto* pane = qobject_cast<NodeInspector*>(rig.show().pane());
+    NodeInspector* pane = openCard(rig, {mic, other}, mic.id);
     ASSERT_NE(pane, nullptr);
     VerticalMeter* meter = pane->meter();
     ASSERT_NE(meter, nullptr);
