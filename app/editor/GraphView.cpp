@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/editor/CanvasView.hpp"
+#include "app/editor/DriverBanner.hpp"
 #include "app/editor/PaletteView.hpp"
 #include "app/editor/Placeholders.hpp"
 #include "app/editor/logic/Theme.hpp"
@@ -84,6 +85,8 @@ void GraphView::refreshLook() {
     inspectorDivider_->setPalette(linePalette);
     palette_->refreshLook();
     canvas_->refreshLook();
+    // The mixer carries a driver notice of its own.
+    for (DriverBanner* banner : mixer_->findChildren<DriverBanner*>()) banner->refresh();
 }
 
 }  // namespace velorin

@@ -8,6 +8,7 @@
 #include "app/editor/logic/Icons.hpp"
 #include "app/editor/logic/Theme.hpp"
 #include "app/inspector/FormSection.hpp"
+#include "app/mixer/widgets/HiddenFromAccessibility.hpp"
 
 namespace velorin {
 
@@ -41,7 +42,8 @@ ExperimentalBanner::ExperimentalBanner(const QString& text, QWidget* parent) : Q
     stack->addWidget(text_);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    setAccessibleName(tr("Experimentell") + QStringLiteral(". ") + text);
+    setAccessibleName(tr("Experimentell") + tr(". ") + text);
+    combineForAccessibility(this);
 }
 
 QString ExperimentalBanner::text() const { return text_->text(); }

@@ -2,6 +2,7 @@
 // edits of its controls as the model sees them.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -90,6 +91,15 @@ std::vector<CardCase> cardCases() {
     return cases;
 }
 
+// The pane of `selected` on a patch of `cards`.
+NodeInspector* openCard(test::InspectorRig& rig, const std::vector<AudioNode>& cards, const ostrel::NodeID& selected) {
+    AudioGraph graph;
+    for (const AudioNode& card : cards) graph.addNode(card);
+    rig.setGraph(graph);
+    rig.model().selectNode(selected);
+    return qobject_cast<NodeInspector*>(rig.show().pane());
+}
+
 TEST(CardPane, SectionsFollowKindDirectionAndSettings) {
     for (const CardCase& c : cardCases()) {
         SCOPED_TRACE(c.name);
@@ -156,18 +166,36 @@ TEST(CardPane, VirtualChannelCaptionAndUID) {
     EXPECT_TRUE(pane->virtualCaption()->text().startsWith(QStringLiteral("Erscheint als Audiogerät „")));
 }
 
+// The experimental notice is one element for assistive technology: it reads
+// "Experimentell. " and the notice, and its labels are not read again.
+TEST(CardPane, ExperimentalNoticeIsOneAccessibleElement) {
+    test::InspectorRig rig;
+    const AudioNode card = test::processorCard("Rauschen", S(S::NoiseReduction{0.6}));
+    NodeInspector* pane = openCard(rig, {card}, card.id);
+    ASSERT_NE(pane, nullptr);
+    ExperimentalBanner* banner = pane->banner();
+    ASSERT_NE(banner, nullptr);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(banner);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Experimentell. ") + banner->text());
+    EXPECT_FALSE(banner->text().isEmpty());
+    EXPECT_EQ(element->childCount(), 0);
+    const auto labels = banner->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 2);
+    for (QLabel* label : labels) {
+        QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_TRUE(inner->state().invisible) << label->text().toStdString();
+    }
+}
+
 // "Pegel" shows the mixer strips' meter for the card, 176 points tall,
 // centred, with 4 points above and below, following the level store.
 TEST(CardPane, LevelRowIsTheMixersMeterForTheCard) {
     test::InspectorRig rig;
-    AudioGraph graph;
     const AudioNode mic = test::deviceCard("Mikro", NodeDirection::input, "mic-usb");
     const AudioNode other = test::deviceCard("Kopfhörer", NodeDirection::output, "phones");
-    graph.addNode(mic);
-    graph.addNode(other);
-    rig.setGraph(graph);
-    rig.model().selectNode(mic.id);
-    auto* pane = qobject_cast<NodeInspector*>(rig.show().pane());
+    NodeInspector* pane = openCard(rig, {mic, other}, mic.id);
     ASSERT_NE(pane, nullptr);
     VerticalMeter* meter = pane->meter();
     ASSERT_NE(meter, nullptr);

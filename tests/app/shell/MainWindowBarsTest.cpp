@@ -12,6 +12,7 @@
 #include "app/editor/DriverBanner.hpp"
 #include "app/editor/EditorWindow.hpp"
 #include "app/editor/GraphView.hpp"
+#include "app/editor/logic/Theme.hpp"
 #include "app/mixer/widgets/BarTiles.hpp"
 #include "app/mixer/widgets/EffectsBar.hpp"
 #include "app/mixer/widgets/MixerHeader.hpp"
@@ -123,6 +124,12 @@ TEST(MainWindowBars, TheMixerShowsTheDriverNoticeUnderItsHeaderWithEightPointsBe
     EXPECT_EQ(banner->geometry().bottom() + 1 + MixerView::kBannerMargin + MixerView::kBannerSpace, slot->height())
         << "8 points after the banner's own margin";
     EXPECT_EQ(qobject_cast<DriverBanner*>(banner)->button()->text(), QStringLiteral("Installieren …"));
+    // It follows the appearance with the rest of the window.
+    Theme::setDarkOverride(true);
+    w.view().refreshLook();
+    EXPECT_TRUE(qobject_cast<DriverBanner*>(banner)->textLabel()->styleSheet().contains(Theme::primary(true).name()));
+    Theme::setDarkOverride(std::nullopt);
+    w.view().refreshLook();
     // Its button asks the window's install question, as the canvas's does.
     QTest::mouseClick(qobject_cast<DriverBanner*>(banner)->button(), Qt::LeftButton);
     EXPECT_TRUE(w.model->showInstallConfirm());

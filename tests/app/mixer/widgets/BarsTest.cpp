@@ -146,13 +146,15 @@ TEST(MuteChips, AnEmptySwitchIsDisabledButItsMenuStaysReachable) {
         MuteSwitchChip* chip = bar->chips()[index];
         const QPoint at = chip->mapTo(&window, chip->rect().center());
         QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr, 20000);
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                                    20000))
+            << "no menu on chip " << index;
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_EQ(menu->actions().size(), 2) << index;
         EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Umbenennen …"));
         QAction* remove = menu->actions()[1];
         menu->close();
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, 20000);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 20000));
         if (index == 0) remove->trigger();  // "Löschen"
     }
     ASSERT_EQ(m.graph().muteSwitches.size(), 1u) << "the empty switch was deleted from its menu";
