@@ -111,6 +111,13 @@ TEST(FileWrite, ReplacesTheWholeFileKeepingItsRightsAndALinkToIt) {
     EXPECT_EQ(fs::file_size(fresh), 0u);
 }
 
+TEST(FileWrite, NoFileNameIsNoTarget) {
+    TempFolder scratch;
+    EXPECT_EQ(replaceFile({}, "x").failedAt, FileWriteStep::open);
+    EXPECT_EQ(replaceFile(scratch.path() / "", "x").failedAt, FileWriteStep::open);
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
 TEST(FileWrite, AFolderInTheTargetsPlaceIsRefused) {
     TempFolder scratch;
     fs::create_directories(scratch.path() / "graph.json");
