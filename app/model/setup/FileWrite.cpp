@@ -83,6 +83,7 @@ bool isTemporaryNameOf(std::string_view target, std::string_view name) noexcept 
 }
 
 FileWriteResult replaceFile(const std::filesystem::path& requested, std::string_view bytes) {
+    if (requested.empty() || !requested.has_filename()) return failure(FileWriteStep::open, ENOENT);
     const std::filesystem::path target = resolvedTarget(requested);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";

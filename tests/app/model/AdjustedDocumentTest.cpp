@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/model/setup/SetupTexts.hpp"
 #include "app/model/setup/UnknownKeys.hpp"
@@ -17,11 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace velorin::test;
 using Kind = RecordingDialogService::Request::Kind;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<fs::path> copiesIn(const fs::path& folder) {
     std::vector<fs::path> copies;
@@ -81,7 +75,7 @@ TEST(AdjustedDocument, TheOriginalIsKeptOnceAndTheUserToldOnce) {
             rig.run();
             const auto copies = copiesIn(rig.dataDir());
             ASSERT_EQ(copies.size(), 1u);
-            EXPECT_EQ(readAll(copies[0]), c.bytes) << "kept byte for byte";
+            EXPECT_EQ(readText(copies[0]), c.bytes) << "kept byte for byte";
             EXPECT_EQ(rig.readFile(), c.bytes) << "nothing is written at start";
             const auto told = alerts(rig);
             ASSERT_EQ(told.size(), 1u);
@@ -159,7 +153,7 @@ TEST(AdjustedDocument, WithoutRoomForTheCopyTheOriginalIsNotWrittenOver) {
     EXPECT_EQ(m.saveProblem(), std::nullopt);
     const auto copies = copiesIn(rig.dataDir());
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(readAll(copies[0]), original);
+    EXPECT_EQ(readText(copies[0]), original);
     EXPECT_NE(rig.readFile(), original);
 }
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/model/DocumentFile.hpp"
 #include "app/model/setup/FileWrite.hpp"
@@ -19,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace velorin::test;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
 
@@ -45,7 +39,7 @@ TEST_P(OnAFailingDisk, ReplacingAFileKeepsTheOldBytesAndSaysWhy) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.systemError, 0);
     EXPECT_FALSE(fileWriteErrorText(r).isEmpty());
-    EXPECT_EQ(readAll(target), "die alten Bytes\n");
+    EXPECT_EQ(readText(target), "die alten Bytes\n");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"file.txt"}) << "the temporary file is gone";
 }
 
@@ -87,7 +81,7 @@ TEST_P(OnAFailingDisk, AnExportKeepsTheOlderFileAndAlertsTheReason) {
     const bool written = m.exportSetupTo(qpath(target));
     folder.disarm();
     EXPECT_FALSE(written);
-    EXPECT_EQ(readAll(target), "älteres Setup");
+    EXPECT_EQ(readText(target), "älteres Setup");
     ASSERT_EQ(rig.dialogs.requests.size(), 1u);
     EXPECT_EQ(rig.dialogs.requests[0].title, QStringLiteral("Setup exportieren"));
     EXPECT_FALSE(rig.dialogs.requests[0].text.isEmpty());
@@ -106,7 +100,7 @@ TEST(FileWrite, ReplacesTheWholeFileKeepingItsRightsAndALinkToIt) {
 
     ASSERT_TRUE(replaceFile(link, "neu").ok());
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readAll(real), "neu");
+    EXPECT_EQ(readText(real), "neu");
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -115,6 +109,13 @@ TEST(FileWrite, ReplacesTheWholeFileKeepingItsRightsAndALinkToIt) {
     ASSERT_TRUE(replaceFile(fresh, "").ok());
     EXPECT_TRUE(fs::exists(fresh));
     EXPECT_EQ(fs::file_size(fresh), 0u);
+}
+
+TEST(FileWrite, NoFileNameIsNoTarget) {
+    TempFolder scratch;
+    EXPECT_EQ(replaceFile({}, "x").failedAt, FileWriteStep::open);
+    EXPECT_EQ(replaceFile(scratch.path() / "", "x").failedAt, FileWriteStep::open);
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
 TEST(FileWrite, AFolderInTheTargetsPlaceIsRefused) {
@@ -164,8 +165,8 @@ TEST(FileWrite, LeftoverTemporariesOfTheDocumentAreRemovedAtStartAndNothingElse)
     expected.insert(expected.end(), {"graph.json", "graph.json.LnK123", "graph.json.QwE456"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(readAll(rig.scratch.path() / "elsewhere"), "fremd");
-    for (const auto& name : kept) EXPECT_EQ(readAll(data / name), "des Benutzers") << name;
+    EXPECT_EQ(readText(rig.scratch.path() / "elsewhere"), "fremd");
+    for (const auto& name : kept) EXPECT_EQ(readText(data / name), "des Benutzers") << name;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/shell/DiagnosticsExport.hpp"
 #include "app/shell/LoginItem.hpp"
@@ -16,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace velorin::test;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ShellWriterOnAFailingDisk : public ::testing::TestWithParam<WriteFailureCase> {};
 
@@ -35,7 +29,7 @@ TEST_P(ShellWriterOnAFailingDisk, TheDiagnosticsReportKeepsTheOldFile) {
     folder.disarm();
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->startsWith(QString::fromUtf8("Die Datei lässt sich nicht"))) << error->toStdString();
-    EXPECT_EQ(readAll(target), "alter Bericht\n");
+    EXPECT_EQ(readText(target), "alter Bericht\n");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"Velorin-Diagnose.txt"});
 }
 
@@ -57,7 +51,7 @@ TEST_P(ShellWriterOnAFailingDisk, TheAutostartEntryKeepsTheOldEntry) {
     folder.disarm();
     ASSERT_TRUE(error) << "a failed write is no registration";
     EXPECT_TRUE(error->startsWith(QString::fromUtf8("Die Datei lässt sich nicht"))) << error->toStdString();
-    EXPECT_EQ(readAll(entry), "[Desktop Entry]\nHidden=true\n");
+    EXPECT_EQ(readText(entry), "[Desktop Entry]\nHidden=true\n");
     EXPECT_EQ(autostart.status(), LoginItemStatus::notRegistered);
 }
 
