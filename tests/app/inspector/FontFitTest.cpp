@@ -57,14 +57,20 @@ struct Patch {
     AudioNode gate = test::processorCard("Noise-Gate", S(S::NoiseGate{-62, 150}));
     AudioNode aec = test::processorCard("Echo-Unterdrückung", S(S::EchoCancellation{0.7}));
     AudioNode ducking = test::processorCard("Vorrang", S(S::Ducking{-70, 40, 500, 3000, true}));
+    AudioNode fx = test::processorCard("Effekt-Box", S(S::Effects{ostrel::EffectSet(2 | 16)}));
+    AudioNode channel = test::virtualCard("Virtueller Kanal für den Stream", NodeDirection::output);
+    ostrel::GraphSection section;
     AudioGraph graph() {
         mic.fallbackDevices = {{"headset", "Headset"}, {"gone", "Altes USB-Audio-Interface mit langem Namen"}};
         mic.boundAppBundleID = "org.example.Streaming";
         AudioGraph g;
-        for (const AudioNode* n : {&mic, &phones, &gate, &aec, &ducking}) g.addNode(*n);
+        for (const AudioNode* n : {&mic, &phones, &gate, &aec, &ducking, &fx, &channel}) g.addNode(*n);
         g.connections.insert(Connection(mic.id, phones.id, 0, -62, false, 6));
         g.muteSwitches.push_back({ostrel::UUID::random(), "Stumm 1", {mic.id}});
         g.muteSwitches.push_back({ostrel::UUID::random(), "Alles außer der Stimme im Stream", {}});
+        section.name = "Stream mit einem recht langen Namen";
+        section.boundAppBundleID = "org.example.Streaming";
+        g.sections[section.id] = section;
         return g;
     }
 };
@@ -108,9 +114,16 @@ TEST_P(PanesFit, NothingReachesPastTheRightEdge) {
         {QStringLiteral("card-noise-gate"), [&] { rig.model().selectNode(p.gate.id); }},
         {QStringLiteral("card-echo-canceller"), [&] { rig.model().selectNode(p.aec.id); }},
         {QStringLiteral("card-ducking"), [&] { rig.model().selectNode(p.ducking.id); }},
-        {QStringLiteral("cable"),
+        {QStringLiteral("card-effects"), [&] { rig.model().selectNode(p.fx.id); }},
+        {QStringLiteral("card-virtual-channel"), [&] { rig.model().selectNode(p.channel.id); }},
+        {QStringLiteral("section"),
          [&] {
              rig.model().setSelection(std::nullopt);
+             rig.model().setSelectedSection(p.section.id);
+         }},
+        {QStringLiteral("cable"),
+         [&] {
+             rig.model().setSelectedSection(std::nullopt);
              rig.model().setSelectedCable(Connection(p.mic.id, p.phones.id));
          }},
     };
