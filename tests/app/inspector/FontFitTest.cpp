@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 
 #include "app/inspector/InspectorPane.hpp"
 #include "app/inspector/NumberEntry.hpp"
 #include "tests/app/inspector/InspectorRig.hpp"
+#include "tests/app/inspector/PanePicture.hpp"
 
 namespace velorin {
 namespace {
@@ -75,24 +74,6 @@ struct Patch {
     }
 };
 
-// The whole form in one picture, as tall as it is.
-void savePicture(InspectorView& view, const QString& name) {
-    const QSize usual = view.size();
-    view.resize(InspectorView::kWidth, 2600);
-    QApplication::processEvents();
-    InspectorPane* pane = view.pane();
-    ASSERT_NE(pane, nullptr);
-    int bottom = 0;
-    for (QWidget* child : pane->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child->isVisible()) bottom = std::max(bottom, child->geometry().bottom());
-    const QImage image = view.grab(QRect(0, 0, InspectorView::kWidth, bottom + 14)).toImage();
-    const QString dir = QStringLiteral(VELORIN_ARTIFACT_DIR "/inspector");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    view.resize(usual);
-    QApplication::processEvents();
-}
-
 class PanesFit : public ::testing::TestWithParam<int> {};
 
 TEST_P(PanesFit, NothingReachesPastTheRightEdge) {
@@ -142,7 +123,7 @@ TEST_P(PanesFit, NothingReachesPastTheRightEdge) {
             const int needed = entry->fontMetrics().horizontalAdvance(entry->text()) + 8;
             EXPECT_LE(needed, entry->width()) << entry->text().toStdString();
         }
-        if (points != 10) savePicture(view, QStringLiteral("fit-%1pt-%2").arg(points).arg(shown.name));
+        if (points != 10) test::savePanePicture(view, QStringLiteral("fit-%1pt-%2").arg(points).arg(shown.name));
     }
     QLocale::setDefault(QLocale::c());
 }
