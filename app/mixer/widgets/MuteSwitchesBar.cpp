@@ -73,6 +73,7 @@ MuteSwitchesBar::MuteSwitchesBar(GraphModel& model, QWidget* parent) : QWidget(p
     scroll->setFixedHeight(44 + 12);
     scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(scroll, 1);
+    chipsStrip_ = scroll;
 
     add_ = new QPushButton(Icons::icon(QStringLiteral("plus"), standardColor(StandardColor::label, dark)), {}, this);
     add_->setToolTip(tr("Neuen Stumm-Schalter anlegen (die gewählte Karte wird gleich zugewiesen)"));
@@ -110,6 +111,8 @@ void MuteSwitchesBar::refresh() {
         ids_.push_back(switches[i].id);
     }
     chipsHost_->adjustSize();
+    // Without chips the strip would only take room from the texts beside it.
+    chipsStrip_->setVisible(!chips_.empty());
 }
 
 QMenu* MuteSwitchesBar::menuFor(int chipIndex) {

@@ -49,6 +49,7 @@ private:
     GraphModel& model_;
     QHBoxLayout* chipsLayout_;
     QWidget* chipsHost_;
+    QWidget* chipsStrip_;
     QPushButton* add_;
     std::vector<MuteSwitchChip*> chips_;
     std::vector<ostrel::UUID> ids_;
