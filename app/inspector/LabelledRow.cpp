@@ -47,6 +47,11 @@ int LabelledRowLayout::labelWord() const {
     return widest + 2;
 }
 
+// The least width as the field's size policy has it (an ignored width
+// needs none), and the width its content asks for.
+int LabelledRowLayout::fieldMinimum() const { return items_.size() > 1 ? items_[1]->minimumSize().width() : 0; }
+int LabelledRowLayout::fieldNatural() const { return std::max(field_->sizeHint().width(), fieldMinimum()); }
+
 int LabelledRowLayout::labelHeight(int width) const {
     if (labelLine() == 0) return 0;
     return label_->heightForWidth(std::max(width, 1));
@@ -58,8 +63,7 @@ int LabelledRowLayout::fieldHeight(int width) const {
 }
 
 LabelledRowLayout::Placed LabelledRowLayout::place(const QRect& rect) const {
-    const RowFit fit = fitRow(rect.width(), labelLine(), labelWord(), field_->minimumSizeHint().width(),
-                              field_->sizeHint().width(), fill_, kSpacing);
+    const RowFit fit = fitRow(rect.width(), labelLine(), labelWord(), fieldMinimum(), fieldNatural(), fill_, kSpacing);
     Placed placed;
     if (fit.stacked) {
         const int labelH = labelHeight(rect.width());
@@ -77,9 +81,7 @@ LabelledRowLayout::Placed LabelledRowLayout::place(const QRect& rect) const {
 }
 
 bool LabelledRowLayout::stackedAt(int width) const {
-    return fitRow(width, labelLine(), labelWord(), field_->minimumSizeHint().width(), field_->sizeHint().width(),
-                  fill_, kSpacing)
-        .stacked;
+    return fitRow(width, labelLine(), labelWord(), fieldMinimum(), fieldNatural(), fill_, kSpacing).stacked;
 }
 
 int LabelledRowLayout::heightForWidth(int width) const {
@@ -89,12 +91,12 @@ int LabelledRowLayout::heightForWidth(int width) const {
 
 QSize LabelledRowLayout::sizeHint() const {
     const int line = labelLine();
-    const int width = line + (line > 0 ? kSpacing : 0) + field_->sizeHint().width();
+    const int width = line + (line > 0 ? kSpacing : 0) + fieldNatural();
     return {width, heightForWidth(width)};
 }
 
 QSize LabelledRowLayout::minimumSize() const {
-    const int width = std::max(labelWord(), field_->minimumSizeHint().width());
+    const int width = std::max(labelWord(), fieldMinimum());
     return {width, heightForWidth(width)};
 }
 

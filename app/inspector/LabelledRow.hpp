@@ -36,6 +36,8 @@ private:
     int labelLine() const;
     int labelWord() const;
     int labelHeight(int width) const;
+    int fieldMinimum() const;
+    int fieldNatural() const;
     int fieldHeight(int width) const;
 
     QLabel* label_;

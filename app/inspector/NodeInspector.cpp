@@ -171,8 +171,9 @@ NodeInspector::NodeInspector(GraphModel& model, ostrel::NodeID card, QWidget* pa
         QFont small = styledFont(TextStyle::caption, uid_->font());
         small.setPointSizeF(small.pointSizeF() * 0.9);
         uid_->setFont(small);
+        // One line: beside its label when it fits, else under it.
         uid_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        virtual_->addLabelledRow(tr("UID"), uid_);
+        virtual_->body()->addWidget(makeLabelledRow(tr("UID"), uid_, false, virtual_));
         form()->addWidget(virtual_);
     } else {
         processor_ = new ProcessorEditor(model_, id_, this);
@@ -244,6 +245,7 @@ void NodeInspector::refresh() {
     if (virtual_) {
         virtualCaption_->setText(virtualChannelCaption(node->direction, QString::fromStdString(node->name)));
         uid_->setText(QString::fromStdString(node->effectiveDeviceUID().value_or(std::string())));
+        uid_->setToolTip(uid_->text());
     }
     if (processor_) processor_->refresh();
     if (input_) {

@@ -9,15 +9,16 @@ RowFit fitRow(int width, int labelLine, int labelWord, int fieldMinimum, int fie
     fieldNatural = std::max(fieldNatural, fieldMinimum);
     const int gap = labelLine > 0 ? spacing : 0;
     RowFit fit;
-    // The field keeps at least what it needs, and a field of natural width
-    // also that width while the label fits on one line beside it; a filling
-    // field gives way to the label first.
-    const int field = fill ? fieldMinimum : std::min(fieldNatural, std::max(fieldMinimum, width - labelLine - gap));
-    if (labelWord + gap + field <= width && fieldMinimum <= width) {
+    const auto beside = [&](int field) {
         fit.labelWidth = std::min(labelLine, width - gap - field);
         fit.fieldWidth = fill ? width - gap - fit.labelWidth : field;
         return fit;
-    }
+    };
+    // A filling field gives way to the label's one line first and needs
+    // only its minimum; a field of natural width keeps that width beside a
+    // label that wraps if it must.
+    const int field = fill ? fieldMinimum : fieldNatural;
+    if (labelWord + gap + field <= width) return beside(field);
     fit.stacked = true;
     fit.labelWidth = width;
     fit.fieldWidth = fill ? width : std::min(fieldNatural, width);

@@ -125,6 +125,8 @@ void MuteSwitchesBar::refresh() {
     scroll_->setMaximumWidth(wanted);
     scroll_->setMinimumWidth(std::min(wanted, 3 * chip));
     scroll_->updateGeometry();
+    // Without chips the strip would only take room from the texts beside it.
+    scroll_->setVisible(!chips_.empty());
 }
 
 bool MuteSwitchesBar::eventFilter(QObject* watched, QEvent* event) {

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 
 #include "app/inspector/InspectorPane.hpp"
 #include "app/inspector/NumberEntry.hpp"
 #include "tests/app/inspector/InspectorRig.hpp"
+#include "tests/app/inspector/PanePicture.hpp"
 
 namespace velorin {
 namespace {
@@ -57,35 +56,23 @@ struct Patch {
     AudioNode gate = test::processorCard("Noise-Gate", S(S::NoiseGate{-62, 150}));
     AudioNode aec = test::processorCard("Echo-Unterdrückung", S(S::EchoCancellation{0.7}));
     AudioNode ducking = test::processorCard("Vorrang", S(S::Ducking{-70, 40, 500, 3000, true}));
+    AudioNode fx = test::processorCard("Effekt-Box", S(S::Effects{ostrel::EffectSet(2 | 16)}));
+    AudioNode channel = test::virtualCard("Virtueller Kanal für den Stream", NodeDirection::output);
+    ostrel::GraphSection section;
     AudioGraph graph() {
         mic.fallbackDevices = {{"headset", "Headset"}, {"gone", "Altes USB-Audio-Interface mit langem Namen"}};
         mic.boundAppBundleID = "org.example.Streaming";
         AudioGraph g;
-        for (const AudioNode* n : {&mic, &phones, &gate, &aec, &ducking}) g.addNode(*n);
+        for (const AudioNode* n : {&mic, &phones, &gate, &aec, &ducking, &fx, &channel}) g.addNode(*n);
         g.connections.insert(Connection(mic.id, phones.id, 0, -62, false, 6));
         g.muteSwitches.push_back({ostrel::UUID::random(), "Stumm 1", {mic.id}});
         g.muteSwitches.push_back({ostrel::UUID::random(), "Alles außer der Stimme im Stream", {}});
+        section.name = "Stream mit einem recht langen Namen";
+        section.boundAppBundleID = "org.example.Streaming";
+        g.sections[section.id] = section;
         return g;
     }
 };
-
-// The whole form in one picture, as tall as it is.
-void savePicture(InspectorView& view, const QString& name) {
-    const QSize usual = view.size();
-    view.resize(InspectorView::kWidth, 2600);
-    QApplication::processEvents();
-    InspectorPane* pane = view.pane();
-    ASSERT_NE(pane, nullptr);
-    int bottom = 0;
-    for (QWidget* child : pane->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child->isVisible()) bottom = std::max(bottom, child->geometry().bottom());
-    const QImage image = view.grab(QRect(0, 0, InspectorView::kWidth, bottom + 14)).toImage();
-    const QString dir = QStringLiteral(VELORIN_ARTIFACT_DIR "/inspector");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    view.resize(usual);
-    QApplication::processEvents();
-}
 
 class PanesFit : public ::testing::TestWithParam<int> {};
 
@@ -108,9 +95,16 @@ TEST_P(PanesFit, NothingReachesPastTheRightEdge) {
         {QStringLiteral("card-noise-gate"), [&] { rig.model().selectNode(p.gate.id); }},
         {QStringLiteral("card-echo-canceller"), [&] { rig.model().selectNode(p.aec.id); }},
         {QStringLiteral("card-ducking"), [&] { rig.model().selectNode(p.ducking.id); }},
-        {QStringLiteral("cable"),
+        {QStringLiteral("card-effects"), [&] { rig.model().selectNode(p.fx.id); }},
+        {QStringLiteral("card-virtual-channel"), [&] { rig.model().selectNode(p.channel.id); }},
+        {QStringLiteral("section"),
          [&] {
              rig.model().setSelection(std::nullopt);
+             rig.model().setSelectedSection(p.section.id);
+         }},
+        {QStringLiteral("cable"),
+         [&] {
+             rig.model().setSelectedSection(std::nullopt);
              rig.model().setSelectedCable(Connection(p.mic.id, p.phones.id));
          }},
     };
@@ -129,7 +123,7 @@ TEST_P(PanesFit, NothingReachesPastTheRightEdge) {
             const int needed = entry->fontMetrics().horizontalAdvance(entry->text()) + 8;
             EXPECT_LE(needed, entry->width()) << entry->text().toStdString();
         }
-        if (points != 10) savePicture(view, QStringLiteral("fit-%1pt-%2").arg(points).arg(shown.name));
+        if (points != 10) test::savePanePicture(view, QStringLiteral("fit-%1pt-%2").arg(points).arg(shown.name));
     }
     QLocale::setDefault(QLocale::c());
 }

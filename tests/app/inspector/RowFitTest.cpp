@@ -15,7 +15,9 @@ TEST(RowFit, SideBySideWhileBothFitThenTheLabelWrapsThenTheFieldGoesUnder) {
     };
     const Case cases[] = {
         {"room for both: the label on one line, the field at its width", 256, 100, 60, 70, 90, false, {false, 100, 90}},
-        {"narrower: the field keeps its minimum, the label wraps", 150, 100, 60, 70, 90, false, {false, 72, 70}},
+        {"narrower: the label wraps beside the field's whole width", 150, 100, 40, 70, 90, false, {false, 52, 90}},
+        {"the field does not fit beside the longest word: it goes under at its width", 150, 100, 60, 70, 90, false,
+         {true, 150, 90}},
         {"the longest word and the field do not fit: the field goes under", 120, 100, 60, 70, 90, false, {true, 120, 90}},
         {"under the label a field keeps its natural width at most", 120, 100, 60, 70, 200, false, {true, 120, 120}},
         {"a filling field takes what the label leaves", 256, 40, 40, 60, 200, true, {false, 40, 208}},

@@ -11,6 +11,7 @@
 #include "app/inspector/NodeInspector.hpp"
 #include "app/mixer/widgets/LevelMeters.hpp"
 #include "tests/app/inspector/InspectorRig.hpp"
+#include "tests/app/inspector/PanePicture.hpp"
 
 namespace velorin {
 namespace {
@@ -21,22 +22,7 @@ using ostrel::Connection;
 using ostrel::NodeDirection;
 using S = ostrel::ProcessorSettings;
 
-// The whole form, not only what the panel's height shows: the panel is
-// made tall enough, and the picture ends below the last section.
-void save(InspectorView& view, const QString& name) {
-    view.resize(InspectorView::kWidth, 2600);
-    QApplication::processEvents();
-    InspectorPane* pane = view.pane();
-    ASSERT_NE(pane, nullptr);
-    int bottom = 0;
-    for (QWidget* child : pane->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child->isVisible()) bottom = std::max(bottom, child->geometry().bottom());
-    const QImage image = view.grab(QRect(0, 0, InspectorView::kWidth, bottom + 14)).toImage();
-    EXPECT_EQ(image.width(), InspectorView::kWidth);
-    const QString dir = QStringLiteral(VELORIN_ARTIFACT_DIR "/inspector");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
+void save(InspectorView& view, const QString& name) { test::savePanePicture(view, name); }
 
 struct Patch {
     AudioNode mic = test::deviceCard("USB-Mikro", NodeDirection::input, "mic-usb");

@@ -186,6 +186,35 @@ TEST(ShellPictures, EffectsBarShowsItsTextsWholeAtDefaultAndLeastWidth) {
     }
 }
 
+// The whole window at an 11 pt system font, as GNOME sets it: the palette,
+// the canvas, the bar and the inspector with a card, for a person to look at.
+TEST(ShellPictures, MainWindowAtElevenPoints) {
+    const QFont saved = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    {
+        ShellRig rig;
+        ostrel::GraphDocument document;
+        const ostrel::NodeID mic = add(document.graph, deviceCard("Mikrofon", ostrel::NodeDirection::input, "mic-1"));
+        const ostrel::NodeID gate = add(document.graph, processorCard("Noise-Gate", ostrel::ProcessorSettings(
+                                                                                       ostrel::ProcessorSettings::NoiseGate{})));
+        document.positions[mic] = ostrel::Point{80, 120};
+        document.positions[gate] = ostrel::Point{420, 120};
+        document.graph.connect(mic, gate, 0, false);
+        rig.model.writeDocument(document);
+        GraphModel& model = rig.make();
+        model.selectNode(gate);
+        std::unique_ptr<EditorWindow> window = AppShell::makeMainWindow(model, rig.model.dialogs, rig.updater.get());
+        window->show();
+        QTest::qWait(50);
+        auto* bar = window->findChild<EffectsBar*>();
+        ASSERT_NE(bar, nullptr);
+        const QStringList cut = cutInBar(*bar);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(window->grab().toImage().save(artifact("main-window-11pt.png")));
+    }
+    QApplication::setFont(saved);
+}
+
 TEST(ShellPictures, TrayPicturesAreOneInkOnClear) {
     for (bool running : {true, false}) {
         const QImage picture = trayIcon(running, QColor(0x20, 0x20, 0x20)).pixmap(64, 64).toImage();
