@@ -57,12 +57,36 @@ QString groupTitle(PaletteItem::Group group) {
 
 }  // namespace
 
+ExperimentalBadge::ExperimentalBadge(QWidget* parent) : QWidget(parent) {
+    setFixedSize(diameter, diameter);
+    setToolTip(paletteViewText("Experimentell"));
+    setAccessibleName(paletteViewText("Experimentell"));
+    // It handles no mouse event: clicks and drags reach the row it sits in.
+}
+
+void ExperimentalBadge::paintEvent(QPaintEvent*) {
+    const bool dark = Theme::isDark();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(0, 0, diameter, diameter);
+    QColor fill = Theme::color(ThemeColor::filter, dark);
+    fill.setAlphaF(0.18);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(circle);
+    drawSymbol(&painter, QStringLiteral("testtube.2"), Theme::color(ThemeColor::filter, dark),
+               circle.adjusted(4, 4, -4, -4));
+}
+
 PaletteRow::PaletteRow(GraphModel& model, const PaletteItem& item, QWidget* parent)
     : QWidget(parent), model_(model), item_(item) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     QString tip = paletteText(PaletteItem::helpText(item.id));
-    if (const auto note = PaletteItem::experimentalNote(item.id)) tip += QStringLiteral("\n\n") + paletteText(*note);
+    if (const auto note = PaletteItem::experimentalNote(item.id)) {
+        tip += QStringLiteral("\n\n") + paletteText(*note);
+        badge_ = new ExperimentalBadge(this);
+    }
     setToolTip(plainToolTip(tip));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
@@ -113,6 +137,27 @@ QSize PaletteRow::sizeHint() const { return QSize(PaletteView::fixedWidth - 24, 
 void PaletteRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutSubtitle(width());
+    placeBadge();
+}
+
+double PaletteRow::titleTop() const {
+    const double textHeight = QFontMetricsF(titleFont()).height() + 1 +
+                              subtitleLines_ * QFontMetricsF(subtitleFont()).lineSpacing();
+    return (height() - textHeight) / 2;
+}
+
+QString PaletteRow::shownTitle() const {
+    const double badge = badge_ ? ExperimentalBadge::diameter + 6 : 0;
+    return QFontMetricsF(titleFont()).elidedText(paletteText(item_.titleKey), Qt::ElideRight,
+                                                 textArea(width()).width() - badge);
+}
+
+void PaletteRow::placeBadge() {
+    if (!badge_) return;
+    const QFontMetricsF metrics(titleFont());
+    const double x = textArea(width()).left() + metrics.horizontalAdvance(shownTitle()) + 6;
+    const double y = titleTop() + metrics.height() / 2 - ExperimentalBadge::diameter / 2.0;
+    badge_->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 void PaletteRow::paintEvent(QPaintEvent*) {
@@ -140,24 +185,11 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     const QRectF area = textArea(width());
     const QFontMetricsF titleMetrics(titleFont());
     const QFontMetricsF subMetrics(subtitleFont());
-    const double textHeight = titleMetrics.height() + 1 + subtitleLines_ * subMetrics.lineSpacing();
-    const double top = (height() - textHeight) / 2;
-    const bool experimental = PaletteItem::experimentalNote(item_.id).has_value();
-    const double badge = experimental ? 18 + 6 : 0;
+    const double top = titleTop();
     painter.setFont(titleFont());
     painter.setPen(standardColor(StandardColor::label, dark));
-    const QString title = titleMetrics.elidedText(paletteText(item_.titleKey), Qt::ElideRight, area.width() - badge);
-    painter.drawText(QPointF(area.left(), top + titleMetrics.ascent()), title);
-    if (experimental) {
-        const double x = area.left() + titleMetrics.horizontalAdvance(title) + 6;
-        const QRectF circle(x, top + titleMetrics.height() / 2 - 9, 18, 18);
-        QColor fill = Theme::color(ThemeColor::filter, dark);
-        fill.setAlphaF(0.18);
-        painter.setBrush(fill);
-        painter.drawEllipse(circle);
-        drawSymbol(&painter, QStringLiteral("testtube.2"), Theme::color(ThemeColor::filter, dark),
-                   circle.adjusted(4, 4, -4, -4));
-    }
+    // The experimental badge, a child widget, follows the title.
+    painter.drawText(QPointF(area.left(), top + titleMetrics.ascent()), shownTitle());
     painter.setFont(subtitleFont());
     painter.setPen(standardColor(StandardColor::secondary, dark));
     const QStringList lines = shownSubtitle_.split(QLatin1Char('\n'));

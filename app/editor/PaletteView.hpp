@@ -13,6 +13,19 @@ namespace velorin {
 
 class GraphModel;
 
+// The "testtube.2" mark after the title of an experimental entry; its own
+// help text and accessibility label say "Experimentell".
+class ExperimentalBadge final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int diameter = 18;
+    explicit ExperimentalBadge(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class PaletteRow final : public QWidget {
     Q_OBJECT
 
@@ -25,6 +38,8 @@ public:
     // The subtitle as shown: at most two lines, cut after the second.
     QString shownSubtitle() const { return shownSubtitle_; }
     bool hovering() const { return hovering_; }
+    // The experimental badge; none for other entries.
+    ExperimentalBadge* badge() const { return badge_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -40,11 +55,16 @@ protected:
 
 private:
     QRectF textArea(int width) const;
+    // Top of the title line, its text as shown, and the badge behind it.
+    double titleTop() const;
+    QString shownTitle() const;
+    void placeBadge();
     void layoutSubtitle(int width) const;
     void startDrag();
 
     GraphModel& model_;
     const PaletteItem& item_;
+    ExperimentalBadge* badge_ = nullptr;
     bool hovering_ = false;
     bool pressed_ = false;
     QPoint pressPos_;

@@ -3,7 +3,9 @@
 // (which cannot start a second install while one is asked or running).
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QToolTip>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -191,6 +193,38 @@ TEST_F(EditorWindowTest, ScrollBarsSettleAtEveryZoom) {
         }
         EXPECT_EQ(flips, 0) << "zoom " << zoom;
     }
+}
+
+TEST_F(EditorWindowTest, TheExperimentalBadgeSaysExperimentellAndLeavesClicksToItsRow) {
+    EditorWindow& window = open();
+    QStringList badged;
+    PaletteRow* first = nullptr;
+    for (PaletteRow* row : window.graphView().paletteView().rows()) {
+        ExperimentalBadge* badge = row->badge();
+        if (!badge) continue;
+        badged << QString::fromStdString(row->item().id);
+        if (!first) first = row;
+        EXPECT_EQ(badge->toolTip(), QStringLiteral("Experimentell"));
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(badge);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Experimentell"));
+        EXPECT_TRUE(row->rect().contains(badge->geometry())) << row->item().id;
+        EXPECT_GT(badge->x(), 6 + 30 + 10) << "after the title, not over the tile";
+    }
+    badged.sort();
+    EXPECT_EQ(badged, (QStringList{"fx.aec", "fx.denoise", "fx.hp", "fx.rnnoise"}));
+    ASSERT_NE(first, nullptr);
+    // Its own help text where the pointer rests on it.
+    ExperimentalBadge* badge = first->badge();
+    const QPoint centre = badge->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, badge->mapToGlobal(centre));
+    QApplication::sendEvent(badge, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Experimentell"));
+    QToolTip::hideText();
+    // A click on it adds the entry like a click anywhere on the row.
+    QTest::mouseClick(badge, Qt::LeftButton, Qt::NoModifier, centre);
+    editor->settle();
+    EXPECT_EQ(editor->model().graph().nodes.size(), 1u);
 }
 
 TEST_F(EditorWindowTest, TheToolbarCannotBeHidden) {
