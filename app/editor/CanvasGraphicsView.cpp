@@ -223,14 +223,21 @@ void CanvasGraphicsView::drawBackground(QPainter* painter, const QRectF& rect) {
 
 void CanvasGraphicsView::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
-    model_.setViewport({static_cast<double>(viewport()->width()), static_cast<double>(viewport()->height())});
+    reportArea();
     updateContentSize();
+}
+
+void CanvasGraphicsView::reportArea() {
+    // The whole canvas area, scroll bars included: the padding follows the
+    // area, so a scroll bar that comes or goes does not change the canvas
+    // size, which would make it go or come again without end.
+    model_.setViewport({static_cast<double>(width()), static_cast<double>(height())});
 }
 
 void CanvasGraphicsView::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
     scene_->viewShown();
-    model_.setViewport({static_cast<double>(viewport()->width()), static_cast<double>(viewport()->height())});
+    reportArea();
     updateContentSize();
     QPointer<GraphModel> model(&model_);
     QTimer::singleShot(revealDelayMs, this, [model] {
@@ -339,10 +346,10 @@ void CanvasGraphicsView::dropEvent(QDropEvent* event) {
     // does nothing; the check is the catalogue's.
     const std::string payload = text.left(static_cast<int>(maxDragPayloadLength) + 1).toStdString();
     const PaletteItem* item = itemFromDragPayload(payload);
-    if (!item) {
-        model_.setSpliceTarget(std::nullopt);
-        return;
-    }
+    // The drag is over, whatever it carried: no cable stays marked. The
+    // add below finds the cable under the drop point itself.
+    model_.setSpliceTarget(std::nullopt);
+    if (!item) return;
     QPointer<GraphModel> model(&model_);
     QTimer::singleShot(0, this, [model, item, p] {
         if (model) model->addItem(*item, ostrel::Point{p.x(), p.y()});

@@ -52,6 +52,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Tells the model the size of the canvas area.
+    void reportArea();
     void applyZoom();
     void zoomAround(double zoom, QPoint viewportAnchor);
     void revealRequested();

@@ -395,9 +395,12 @@ void CanvasScene::pendingChanged() {
     pending_->refresh();
     const auto& pending = model_.pending();
     std::optional<ostrel::NodeID> target = pending ? pending->target : std::nullopt;
-    if (target != shownPendingTarget_) repaintCard(shownPendingTarget_);
-    // The target's port look may change with its port or feedback flag.
-    repaintCard(target);
+    // The old target's port shrinks back; the new one's grows, or changes
+    // with its port or feedback flag.
+    if (target != shownPendingTarget_ && shownPendingTarget_)
+        if (CardItem* item = cardItem(*shownPendingTarget_)) item->pendingChanged();
+    if (target)
+        if (CardItem* item = cardItem(*target)) item->pendingChanged();
     shownPendingTarget_ = target;
 }
 

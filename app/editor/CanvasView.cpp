@@ -29,6 +29,8 @@ CanvasView::CanvasView(GraphModel& model, QWidget* parent) : QWidget(parent), mo
     status_ = new EngineStatusOverlay(model_, area_);
     area_->installEventFilter(this);
     status_->installEventFilter(this);
+    // A scroll bar that comes or goes resizes the viewport, not the area.
+    canvas_->viewport()->installEventFilter(this);
     connect(banner_, &DriverBanner::visibilityChanged, this, &CanvasView::placeOverlays);
     connect(&model_, &GraphModel::graphChanged, this, &CanvasView::updateEmptyState);
     updateEmptyState();
@@ -50,7 +52,7 @@ void CanvasView::updateEmptyState() {
 }
 
 bool CanvasView::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == area_ && event->type() == QEvent::Resize) ||
+    if (((watched == area_ || watched == canvas_->viewport()) && event->type() == QEvent::Resize) ||
         (watched == status_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)))
         placeOverlays();
     return QWidget::eventFilter(watched, event);
@@ -64,7 +66,8 @@ void CanvasView::placeOverlays() {
     banner_->adjustSize();
     banner_->move((area.width() - banner_->width()) / 2, overlayMargin);
     status_->adjustSize();
-    // Above the horizontal scroll bar when it shows.
+    // At the foot of the visible canvas: above the horizontal scroll bar
+    // while it shows.
     const int bottom = canvas_->viewport()->geometry().bottom();
     status_->move(overlayMargin, bottom - status_->height() - overlayMargin + 1);
     banner_->raise();

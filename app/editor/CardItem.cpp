@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyleOptionGraphicsItem>
+#include <QVariantAnimation>
 
 #include "app/editor/logic/AccentColor.hpp"
 #include "app/editor/CableItem.hpp"
@@ -68,6 +69,43 @@ void CardItem::refresh() {
 void CardItem::repaint() {
     ++looks_;
     update();
+}
+
+void CardItem::pendingChanged() {
+    const auto& pending = model_.pending();
+    bool changed = false;
+    for (int p = 0; p < int(ports_.size()); ++p) {
+        PortState& port = ports_[p];
+        const bool target = pending && pending->target == id_ && pending->targetPort == p;
+        const bool warns = target && pending->wouldFeedback;
+        // The colour follows a change of the loop warning at once; the
+        // change of the target state itself animates.
+        changed = changed || warns != port.warns;
+        if (target) port.warns = warns;
+        if (target == port.target) continue;
+        port.target = target;
+        if (!port.animation) {
+            port.animation = std::make_unique<QVariantAnimation>();
+            port.animation->setDuration(CardMetrics::targetPortAnimationMs);
+            QEasingCurve ease;
+            ease.setCustomType(&targetPortEase);
+            port.animation->setEasingCurve(ease);
+            QVariantAnimation::connect(port.animation.get(), &QVariantAnimation::valueChanged,
+                                       [this, &port](const QVariant& value) {
+                                           port.emphasis = value.toDouble();
+                                           repaint();
+                                       });
+        }
+        port.animation->stop();
+        port.animation->setStartValue(port.emphasis);
+        port.animation->setEndValue(target ? 1.0 : 0.0);
+        port.animation->start();
+    }
+    if (changed) repaint();
+}
+
+double CardItem::portEmphasis(int port) const {
+    return port >= 0 && port < int(ports_.size()) ? ports_[port].emphasis : 0.0;
 }
 
 const ostrel::AudioNode* CardItem::node() const {
@@ -260,15 +298,14 @@ void CardItem::paintCard(QPainter* painter) const {
 }
 
 void CardItem::paintPorts(QPainter* painter, const ostrel::AudioNode& n, const QColor& accent, bool dark) const {
-    const auto& pending = model_.pending();
     for (const InputPortPlace& port : cardLayout(n).inputs) {
         if (port.iconSymbol) {
             const double s = CardMetrics::portIconPt + 1;
             drawSymbol(painter, *port.iconSymbol, standardColor(StandardColor::secondary, dark),
                        QRectF(port.iconOrigin, QSizeF(s, s)));
         }
-        const bool target = pending && pending->target == id_ && pending->targetPort == port.port;
-        const InputPortLook look = inputPortLook(target, target && pending->wouldFeedback, accent, dark);
+        const PortState& state = ports_[port.port == 1 ? 1 : 0];
+        const InputPortLook look = inputPortLook(state.emphasis, state.warns, accent, dark);
         const double r = CardMetrics::portDiameter / 2 * look.scale;
         const double ring = CardMetrics::portRingWidth;
         painter->setPen(Qt::NoPen);

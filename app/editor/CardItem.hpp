@@ -4,6 +4,7 @@
 // its level strip, a child item, reads the levels. Gestures: a click selects; a move of at least 3 points drags the
 // card; a drag out of the output port draws a cable; the context menu
 // copies, duplicates or deletes.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "Ostrel/model/AudioNode.hpp"
 
 class QMenu;
+class QVariantAnimation;
 class QWidget;
 
 namespace velorin {
@@ -47,6 +49,11 @@ public:
     void refresh();
     // Repaints the card (its look changed), not its level strip.
     void repaint();
+    // The cable being drawn changed: a port that becomes or stops being its
+    // target grows or shrinks with the ease-out of targetPortAnimationMs.
+    void pendingChanged();
+    // How far port `port` shows the target look now: 0 plain, 1 target.
+    double portEmphasis(int port) const;
     // The level strip, a child item on top of the card: a meter tick
     // repaints just its changed segments, not the card's cached picture.
     LevelStripItem& levelStrip() const { return *strip_; }
@@ -79,6 +86,14 @@ private:
     QTransform pictureDevice_;  // without its whole pixels of translation
     QPoint pictureOrigin_;      // the picture's top left, without them too
     std::uint64_t looks_ = 0;
+
+    struct PortState {
+        bool target = false;
+        bool warns = false;
+        double emphasis = 0;
+        std::unique_ptr<QVariantAnimation> animation;
+    };
+    std::array<PortState, 2> ports_;
 
     Gesture gesture_ = Gesture::none;
     QPointF pressScene_;

@@ -7,6 +7,7 @@
 #include "app/model/gui/UndoStackRegistrar.hpp"
 
 class QAction;
+class QMenu;
 class QToolBar;
 class QUndoStack;
 
@@ -48,6 +49,9 @@ public:
     // The grid toggle's setter: on snaps everything and saves.
     void setSnapToGrid(bool on);
     void toggleEngine();
+
+    // No menu of toolbars: the toolbar is always there.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void buildToolbar();

@@ -48,12 +48,36 @@ QString groupTitle(PaletteItem::Group group) {
 
 }  // namespace
 
+ExperimentalBadge::ExperimentalBadge(QWidget* parent) : QWidget(parent) {
+    setFixedSize(diameter, diameter);
+    setToolTip(paletteViewText("Experimentell"));
+    setAccessibleName(paletteViewText("Experimentell"));
+    // It handles no mouse event: clicks and drags reach the row it sits in.
+}
+
+void ExperimentalBadge::paintEvent(QPaintEvent*) {
+    const bool dark = Theme::isDark();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(0, 0, diameter, diameter);
+    QColor fill = Theme::color(ThemeColor::filter, dark);
+    fill.setAlphaF(0.18);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(circle);
+    drawSymbol(&painter, QStringLiteral("testtube.2"), Theme::color(ThemeColor::filter, dark),
+               circle.adjusted(4, 4, -4, -4));
+}
+
 PaletteRow::PaletteRow(GraphModel& model, const PaletteItem& item, QWidget* parent)
     : QWidget(parent), model_(model), item_(item) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     QString tip = paletteText(PaletteItem::helpText(item.id));
-    if (const auto note = PaletteItem::experimentalNote(item.id)) tip += QStringLiteral("\n\n") + paletteText(*note);
+    if (const auto note = PaletteItem::experimentalNote(item.id)) {
+        tip += QStringLiteral("\n\n") + paletteText(*note);
+        badge_ = new ExperimentalBadge(this);
+    }
     setToolTip(plainToolTip(tip));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
@@ -104,7 +128,7 @@ void PaletteRow::layoutSubtitle(int width) const {
     subtitleLines_ = std::max<int>(1, static_cast<int>(lines.size()));
 }
 
-double PaletteRow::badgeWidth() const { return PaletteItem::experimentalNote(item_.id).has_value() ? 18 + 6 : 0; }
+double PaletteRow::badgeWidth() const { return badge_ ? ExperimentalBadge::diameter + 6 : 0; }
 
 // Two titles that begin alike ("Rauschunterdrückung" and
 // "Rauschunterdrückung (RNNoise)") must read differently, so a long title
@@ -142,11 +166,29 @@ void PaletteRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutTitle(width());
     layoutSubtitle(width());
+    placeBadge();
 }
 
 double PaletteRow::titleHeight() const {
     const QFontMetricsF metrics(titleFont());
     return metrics.height() + (titleLines_ - 1 + (badgeBelow_ ? 1 : 0)) * metrics.lineSpacing();
+}
+
+double PaletteRow::titleTop() const {
+    const double textHeight = titleHeight() + 1 + subtitleLines_ * QFontMetricsF(subtitleFont()).lineSpacing();
+    return (height() - textHeight) / 2;
+}
+
+// After the title's last line, or at the start of the line below it.
+void PaletteRow::placeBadge() {
+    if (!badge_) return;
+    const QFontMetricsF metrics(titleFont());
+    const QRectF area = textArea(width());
+    const QStringList lines = shownTitle_.split(QLatin1Char('\n'));
+    const double lineTop = titleTop() + (lines.size() - (badgeBelow_ ? 0 : 1)) * metrics.lineSpacing();
+    const double x = badgeBelow_ ? area.left() : area.left() + metrics.horizontalAdvance(lines.last()) + 6;
+    const double y = lineTop + metrics.height() / 2 - ExperimentalBadge::diameter / 2.0;
+    badge_->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 void PaletteRow::paintEvent(QPaintEvent*) {
@@ -174,27 +216,14 @@ void PaletteRow::paintEvent(QPaintEvent*) {
     const QRectF area = textArea(width());
     const QFontMetricsF titleMetrics(titleFont());
     const QFontMetricsF subMetrics(subtitleFont());
-    const double textHeight = titleHeight() + 1 + subtitleLines_ * subMetrics.lineSpacing();
-    const double top = (height() - textHeight) / 2;
-    const bool experimental = badgeWidth() > 0;
+    const double top = titleTop();
     painter.setFont(titleFont());
     painter.setPen(standardColor(StandardColor::label, dark));
+    // The experimental badge, a child widget, follows the title.
     const QStringList titleLines = shownTitle_.split(QLatin1Char('\n'));
     for (int i = 0; i < titleLines.size(); ++i)
         painter.drawText(QPointF(area.left(), top + i * titleMetrics.lineSpacing() + titleMetrics.ascent()),
                          titleLines[i]);
-    if (experimental) {
-        // After the title's last line, or at the start of the line below it.
-        const double lineTop = top + (titleLines.size() - (badgeBelow_ ? 0 : 1)) * titleMetrics.lineSpacing();
-        const double x = badgeBelow_ ? area.left() : area.left() + titleMetrics.horizontalAdvance(titleLines.last()) + 6;
-        const QRectF circle(x, lineTop + titleMetrics.height() / 2 - 9, 18, 18);
-        QColor fill = Theme::color(ThemeColor::filter, dark);
-        fill.setAlphaF(0.18);
-        painter.setBrush(fill);
-        painter.drawEllipse(circle);
-        drawSymbol(&painter, QStringLiteral("testtube.2"), Theme::color(ThemeColor::filter, dark),
-                   circle.adjusted(4, 4, -4, -4));
-    }
     painter.setFont(subtitleFont());
     painter.setPen(standardColor(StandardColor::secondary, dark));
     const QStringList lines = shownSubtitle_.split(QLatin1Char('\n'));

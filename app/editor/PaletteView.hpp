@@ -13,6 +13,19 @@ namespace velorin {
 
 class GraphModel;
 
+// The "testtube.2" mark after the title of an experimental entry; its own
+// help text and accessibility label say "Experimentell".
+class ExperimentalBadge final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int diameter = 18;
+    explicit ExperimentalBadge(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class PaletteRow final : public QWidget {
     Q_OBJECT
 
@@ -27,6 +40,8 @@ public:
     // The title as drawn: up to two lines, the second cut with "…".
     QString shownTitle() const { return shownTitle_; }
     bool hovering() const { return hovering_; }
+    // The experimental badge; none for other entries.
+    ExperimentalBadge* badge() const { return badge_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -46,10 +61,13 @@ private:
     void layoutTitle(int width) const;
     double badgeWidth() const;
     double titleHeight() const;
+    double titleTop() const;
+    void placeBadge();
     void startDrag();
 
     GraphModel& model_;
     const PaletteItem& item_;
+    ExperimentalBadge* badge_ = nullptr;
     bool hovering_ = false;
     bool pressed_ = false;
     QPoint pressPos_;

@@ -1,5 +1,7 @@
 #include "app/editor/logic/CardLayout.hpp"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 
 #include "app/editor/logic/StandardColors.hpp"
@@ -92,6 +94,43 @@ InputPortLook inputPortLook(bool isTarget, bool warns, const QColor& accent, boo
     QColor ring = accent;
     ring.setAlphaF(static_cast<float>(accent.alphaF() * 0.8));
     return {Theme::color(ThemeColor::well, dark), ring, 1.0};
+}
+
+namespace {
+
+QColor mix(const QColor& from, const QColor& to, double t) {
+    const auto lerp = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+    QColor out;
+    out.setRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()), lerp(from.blueF(), to.blueF()),
+                lerp(from.alphaF(), to.alphaF()));
+    return out;
+}
+
+}  // namespace
+
+InputPortLook inputPortLook(double emphasis, bool warns, const QColor& accent, bool dark) {
+    const double t = std::clamp(emphasis, 0.0, 1.0);
+    const InputPortLook plain = inputPortLook(false, false, accent, dark);
+    if (t <= 0) return plain;
+    const InputPortLook target = inputPortLook(true, warns, accent, dark);
+    if (t >= 1) return target;
+    return {mix(plain.fill, target.fill, t), mix(plain.ring, target.ring, t), plain.scale + (target.scale - plain.scale) * t};
+}
+
+double targetPortEase(double progress) {
+    const double x = std::clamp(progress, 0.0, 1.0);
+    // The curve's x(u) is monotonic: u is found by halving, then y(u).
+    constexpr double x1 = 0.0, x2 = 0.58, y1 = 0.0, y2 = 1.0;
+    const auto bezier = [](double u, double p1, double p2) {
+        const double v = 1 - u;
+        return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
+    };
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2;
+        (bezier(mid, x1, x2) < x ? lo : hi) = mid;
+    }
+    return bezier((lo + hi) / 2, y1, y2);
 }
 
 CardLook cardLook(bool selected, bool active, const QColor& accent, bool dark) {

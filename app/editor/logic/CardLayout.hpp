@@ -69,6 +69,13 @@ struct InputPortLook {
     double scale;
 };
 InputPortLook inputPortLook(bool isTarget, bool warns, const QColor& accent, bool dark);
+// The look on the way between the plain port (emphasis 0) and the target
+// port (1): scale and colours in proportion.
+InputPortLook inputPortLook(double emphasis, bool warns, const QColor& accent, bool dark);
+// The ease-out of the port's change (a cubic Bézier through (0, 0),
+// (0.58, 1), (1, 1)): the share of the way done at `progress` (0…1) of
+// the targetPortAnimationMs.
+double targetPortEase(double progress);
 
 struct CardLook {
     double opacity;  // the whole card, ports included

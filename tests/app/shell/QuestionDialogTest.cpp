@@ -64,6 +64,7 @@ bool anyFilePanelOpen() {
 struct Dismissal {
     const char* how;
     void (*dismiss)(QMessageBox*);
+    friend std::ostream& operator<<(std::ostream& out, const Dismissal& d) { return out << d.how; }
 };
 const Dismissal dismissals[] = {
     {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }},

@@ -94,6 +94,32 @@ TEST(PortLook, TargetPortGrowsGreenOrRedOnALoop) {
     EXPECT_DOUBLE_EQ(warns.scale, 1.35);
 }
 
+TEST(PortLook, TheChangeEasesOut) {
+    // cubic-bezier(0, 0, 0.58, 1): fast at first, slow at the end.
+    const std::pair<double, double> points[] = {{0, 0},          {0.1, 0.1606}, {0.25, 0.3781}, {0.5, 0.6846},
+                                                {0.75, 0.9065}, {1, 1},        {-1, 0},         {2, 1}};
+    for (auto [progress, share] : points) EXPECT_NEAR(targetPortEase(progress), share, 1e-3) << progress;
+    double last = 0;
+    for (int i = 1; i <= 100; ++i) {
+        const double now = targetPortEase(i / 100.0);
+        EXPECT_GE(now, last) << i;
+        last = now;
+    }
+}
+
+TEST(PortLook, OnTheWayTheLookLiesBetweenPlainAndTarget) {
+    const QColor accent = Theme::color(ThemeColor::filter, false);
+    const auto plain = inputPortLook(false, false, accent, false);
+    const auto target = inputPortLook(true, false, accent, false);
+    EXPECT_EQ(inputPortLook(0.0, false, accent, false).fill, plain.fill);
+    EXPECT_EQ(inputPortLook(1.0, false, accent, false).fill, target.fill);
+    EXPECT_EQ(inputPortLook(1.0, true, accent, false).fill, Theme::color(ThemeColor::alert, false));
+    const auto half = inputPortLook(0.5, false, accent, false);
+    EXPECT_DOUBLE_EQ(half.scale, 1.175);
+    EXPECT_NEAR(half.fill.redF(), (plain.fill.redF() + target.fill.redF()) / 2, 1e-3);
+    EXPECT_NEAR(half.fill.greenF(), (plain.fill.greenF() + target.fill.greenF()) / 2, 1e-3);
+}
+
 TEST(CardLook, SelectionOutlinesInTheAccentAndInactiveCardsFade) {
     const QColor accent = Theme::color(ThemeColor::output, true);
     const auto selected = cardLook(true, true, accent, true);

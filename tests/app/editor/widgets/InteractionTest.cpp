@@ -141,6 +141,23 @@ TEST_F(EditorInteraction, DroppedCardLandsUnderThePointer) {
     }
 }
 
+TEST_F(EditorInteraction, EveryDropOntoACableEndsWithNoSpliceTarget) {
+    // Every kind of item marks the cable while it hovers; after the drop
+    // none stays marked, whether it was spliced in or not.
+    const TwoCards t = micToPhones(true);
+    GraphModel& model = open(t.doc);
+    // The splicing one last: it takes the cable away.
+    const char* items[] = {"section", "in.mic", "out.speakers", "fx.gain"};
+    for (const char* id : items) {
+        const auto from = model.outputAnchor(t.source);
+        const auto to = model.inputAnchor(t.target, 0);
+        dropText(QStringLiteral("velorin-item:") + QString::fromLatin1(id),
+                 QPointF((from.x + to.x) / 2, (from.y + to.y) / 2));
+        EXPECT_EQ(hoveredSplice, std::optional<Connection>(Connection(t.source, t.target))) << id;
+        EXPECT_FALSE(model.spliceTarget().has_value()) << id;
+    }
+}
+
 TEST_F(EditorInteraction, DroppedTextsThatNameNoItemAddNothing) {
     const TwoCards t = micToPhones(true);
     GraphModel& model = open(t.doc);

@@ -202,12 +202,22 @@ TEST_F(EditorPictures, PendingCableOverDualInputCard) {
     ASSERT_TRUE(model.pending().has_value());
     ASSERT_EQ(model.pending()->target, patch.duck);
     ASSERT_EQ(model.pending()->targetPort, 1);
+    // The port grows over 0.12 s rather than jumping.
+    CardItem* card = editor->scene().cardItem(patch.duck);
+    ASSERT_NE(card, nullptr);
+    EXPECT_LT(card->portEmphasis(1), 1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->portEmphasis(1) == 1.0; }, 20000));
+    EXPECT_EQ(card->portEmphasis(0), 0.0);
     const QImage image = editor->shoot(QStringLiteral("pending-cable-dual-input"));
     const QPoint port1 = cardPixel(patch.duck, QPointF(0, 50));
     EXPECT_TRUE(nearColor(image, port1, Theme::color(ThemeColor::input, false), 24)) << describe(image, port1).toStdString();
     // Port 0 stays unlit.
     const QPoint port0 = cardPixel(patch.duck, QPointF(0, 24));
     EXPECT_TRUE(nearColor(image, port0, Theme::color(ThemeColor::well, false), 24)) << describe(image, port0).toStdString();
+    // Moved off the card, the port shrinks back the same way.
+    model.updatePendingCable(patch.mic, {duck.x + 600, duck.y + 400});
+    EXPECT_GT(card->portEmphasis(1), 0.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->portEmphasis(1) == 0.0; }, 20000));
 }
 
 TEST_F(EditorPictures, SpliceTargetCableTurnsGreen) {

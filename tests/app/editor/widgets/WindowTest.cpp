@@ -3,7 +3,13 @@
 // (which cannot start a second install while one is asked or running).
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QToolTip>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -222,6 +228,107 @@ TEST_F(EditorWindowTest, HiddenWindowLeavesPanelAndMetersAloneAndShowsTheCurrent
     editor->settle();
     EXPECT_EQ(status.rowTexts()[0], rows[0]);
     EXPECT_EQ(status.rebuildCount(), shownRebuilds);
+}
+
+TEST_F(EditorWindowTest, TheStatusPanelStaysAtTheFootOfTheVisibleCanvasAsScrollBarsComeAndGo) {
+    // Wider and taller than the canvas at zoom 2, well inside it at 0.3.
+    editor = std::make_unique<EditorRig>();
+    editor->rig.writeDocument(micToPhones(true, {400, 300}, {1200, 900}).doc);
+    EditorWindow& window = editor->open();
+    CanvasView& canvas = window.graphView().canvas();
+    EngineStatusOverlay& status = canvas.status();
+    QScrollBar* bar = canvas.canvas().horizontalScrollBar();
+    // The panel's bottom edge, 10 points above the visible canvas's bottom edge.
+    const auto gap = [&] {
+        const QRect viewport = canvas.canvas().viewport()->geometry();
+        return viewport.bottom() - status.geometry().bottom();
+    };
+    const auto waitForBar = [&](bool shown) {
+        return QTest::qWaitFor(
+            [&] {
+                editor->settle();
+                return bar->isVisible() == shown;
+            },
+            20000);
+    };
+    editor->model().setZoom(0.3);
+    ASSERT_TRUE(waitForBar(false));
+    EXPECT_EQ(gap(), 10);
+    const int lowest = status.geometry().bottom();
+    editor->model().setZoom(2.0);
+    ASSERT_TRUE(waitForBar(true)) << "the canvas at zoom 2 is wider than the window";
+    EXPECT_EQ(gap(), 10) << "above the scroll bar";
+    EXPECT_LT(status.geometry().bottom(), lowest);
+    editor->model().setZoom(0.3);
+    ASSERT_TRUE(waitForBar(false));
+    EXPECT_EQ(gap(), 10) << "back down once the scroll bar is gone";
+    EXPECT_EQ(status.geometry().bottom(), lowest);
+}
+
+TEST_F(EditorWindowTest, ScrollBarsSettleAtEveryZoom) {
+    // The canvas's padding follows the canvas area, not the part the scroll
+    // bars leave: a bar that comes must not shrink the canvas so that it
+    // goes again, on and on, with the window frozen.
+    EditorWindow& window = open();
+    CanvasGraphicsView& view = window.graphView().canvas().canvas();
+    for (const double zoom : {0.3, 0.5, 1.0, 1.5, 2.0}) {
+        editor->model().setZoom(zoom);
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool h = view.horizontalScrollBar()->isVisible(), v = view.verticalScrollBar()->isVisible();
+        int flips = 0;
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            flips += view.horizontalScrollBar()->isVisible() != h || view.verticalScrollBar()->isVisible() != v;
+        }
+        EXPECT_EQ(flips, 0) << "zoom " << zoom;
+    }
+}
+
+TEST_F(EditorWindowTest, TheExperimentalBadgeSaysExperimentellAndLeavesClicksToItsRow) {
+    EditorWindow& window = open();
+    QStringList badged;
+    PaletteRow* first = nullptr;
+    for (PaletteRow* row : window.graphView().paletteView().rows()) {
+        ExperimentalBadge* badge = row->badge();
+        if (!badge) continue;
+        badged << QString::fromStdString(row->item().id);
+        if (!first) first = row;
+        EXPECT_EQ(badge->toolTip(), QStringLiteral("Experimentell"));
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(badge);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Experimentell"));
+        EXPECT_TRUE(row->rect().contains(badge->geometry())) << row->item().id;
+        // After the title, or under it where a title fills its line; never over the tile.
+        EXPECT_GE(badge->x(), 6 + 30 + 10) << "beside or under the title, not over the tile";
+    }
+    badged.sort();
+    EXPECT_EQ(badged, (QStringList{"fx.aec", "fx.denoise", "fx.hp", "fx.rnnoise"}));
+    ASSERT_NE(first, nullptr);
+    // Its own help text where the pointer rests on it.
+    ExperimentalBadge* badge = first->badge();
+    const QPoint centre = badge->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, badge->mapToGlobal(centre));
+    QApplication::sendEvent(badge, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Experimentell"));
+    QToolTip::hideText();
+    // A click on it adds the entry like a click anywhere on the row.
+    QTest::mouseClick(badge, Qt::LeftButton, Qt::NoModifier, centre);
+    editor->settle();
+    EXPECT_EQ(editor->model().graph().nodes.size(), 1u);
+}
+
+TEST_F(EditorWindowTest, TheToolbarCannotBeHidden) {
+    EditorWindow& window = open();
+    QToolBar& toolbar = window.toolbar();
+    EXPECT_EQ(window.createPopupMenu(), nullptr);
+    // A right click on the toolbar, as a person would make it.
+    const QPoint at(toolbar.width() - 4, toolbar.height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, toolbar.mapToGlobal(at));
+    QApplication::sendEvent(&toolbar, &event);
+    editor->settle();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMenu*>(w) && w->isVisible()) << "no menu offers to hide the toolbar";
+    EXPECT_TRUE(toolbar.isVisible());
 }
 
 TEST_F(EditorWindowTest, InstallQuestionIsAskedOnceAndStartsOneInstall) {
