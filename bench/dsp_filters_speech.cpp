@@ -20,7 +20,7 @@
 // linear canceller) and at the card's default 0.7; updates, resets and
 // fallbacks count the blocks in which its foreground filter took a new
 // snapshot, in which its learning filter was put back to the foreground, and
-// in which both went back to an earlier foreground.
+// in which all filters went back to an earlier foreground.
 #include "Ostrel/dsp/filters/EchoCanceller.hpp"
 #include "Ostrel/dsp/neural/StreamResampler.hpp"
 #include "Ostrel/realtime/rt.hpp"

@@ -92,8 +92,27 @@ void EchoCanceller::estimateEchoes() {
         }
     }
     echoFromSpectrum(accRe_.data(), accIm_.data(), backEcho_.data());
+    for (size_t k = 0; k < kBins; ++k) backPower_[k] = accRe_[k] * accRe_[k] + accIm_[k] * accIm_[k];
     echoFromSpectrum(candRe_.data(), candIm_.data(), candidateEcho_.data());
     echoFromSpectrum(foreRe_.data(), foreIm_.data(), echoBlock_.data());
+}
+
+void EchoCanceller::echoOfFilter(const std::vector<float>& sRe, const std::vector<float>& sIm, float* y) {
+    candRe_.fill(0.0f);
+    candIm_.fill(0.0f);
+    for (int j = 0; j < partitions_; ++j) {
+        const int r = wrapIndex(head_ - j, partitions_);
+        const float* xr = row(refRe_, r);
+        const float* xi = row(refIm_, r);
+        const float* wr = sRe.data() + static_cast<size_t>(j) * kBins;
+        const float* wi = sIm.data() + static_cast<size_t>(j) * kBins;
+        for (int k = 0; k < kBins; ++k) {
+            candRe_[static_cast<size_t>(k)] += xr[k] * wr[k] - xi[k] * wi[k];
+            candIm_[static_cast<size_t>(k)] += xi[k] * wr[k] + xr[k] * wi[k];
+        }
+    }
+    for (size_t k = 0; k < kBins; ++k) backPower_[k] = candRe_[k] * candRe_[k] + candIm_[k] * candIm_[k];
+    echoFromSpectrum(candRe_.data(), candIm_.data(), y);
 }
 
 void EchoCanceller::copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
@@ -102,7 +121,7 @@ void EchoCanceller::copyFilter(const std::vector<float>& fromRe, const std::vect
     std::copy(fromIm.begin(), fromIm.end(), toIm.begin());
 }
 
-void EchoCanceller::adapt(float mu) {
+void EchoCanceller::adapt(float errorEnergy, float echoEnergy, float errorEcho, float referenceEnergy, bool measure) {
     float* re = re_.data();
     float* im = im_.data();
 
@@ -112,12 +131,17 @@ void EchoCanceller::adapt(float mu) {
     std::fill(im, im + kN, 0.0f);
     fft_.forward(re, im);
 
-    // Normalised step per bin.
+    // Step per bin, normalised by the reference power; bins with little of
+    // it (a voice's gaps between harmonics) take small steps rather than
+    // noisy ones.
+    for (size_t k = 0; k < kBins; ++k) errorPower_[k] = re[k] * re[k] + im[k] * im[k];
+    step_.update(errorPower_.data(), backPower_.data(), errorEnergy, echoEnergy, errorEcho, referenceEnergy, measure, partitions_,
+                 steps_.data());
     float total = 0.0f;
     for (int k = 0; k < kBins; ++k) total += power_[static_cast<size_t>(k)];
-    const float delta = 0.001f * total / static_cast<float>(kBins) + 1e-9f;
+    const float delta = kRegularisation * total / static_cast<float>(kBins) + 1e-9f;
     for (int k = 0; k < kBins; ++k) {
-        const float scale = mu / (delta + power_[static_cast<size_t>(k)]);
+        const float scale = steps_[static_cast<size_t>(k)] / (delta + power_[static_cast<size_t>(k)]);
         accRe_[static_cast<size_t>(k)] = re[k] * scale;
         accIm_[static_cast<size_t>(k)] = im[k] * scale;
     }
