@@ -33,8 +33,6 @@ EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampl
       wIm_(refRe_.size()),
       cRe_(refRe_.size()),
       cIm_(refRe_.size()),
-      pRe_(refRe_.size()),
-      pIm_(refRe_.size()),
       fRe_(refRe_.size()),
       fIm_(refRe_.size()) {}
 
@@ -74,12 +72,6 @@ void EchoCanceller::run(float* main, const float* reference, int frames, int cha
 }
 
 void EchoCanceller::takeForeground(const std::vector<float>& fromRe, const std::vector<float>& fromIm) {
-    // A foreground that stood for a while is kept to fall back on.
-    if (stableBlocks_ >= kStableBlocks) {
-        copyFilter(fRe_, fIm_, pRe_, pIm_);
-        fallbackAge_ = 0;
-    }
-    stableBlocks_ = 0;
     copyFilter(fromRe, fromIm, fRe_, fIm_);
     ++foregroundUpdates_;
 }
@@ -181,8 +173,7 @@ void EchoCanceller::processBlock() {
     // reach the output, and the filters cannot unlearn it in time (the
     // background forgets a path only at about step/partitions per block, and
     // at the small step a mismatched estimate's small share of echo gives),
-    // so both start afresh, unless the foreground has just changed (see
-    // below).
+    // so all start afresh.
     // Smoothing over a tenth of a second rules out the end of a phrase,
     // where the microphone falls silent while the filter still models the
     // tail, and the odd block of double talk.
@@ -192,34 +183,9 @@ void EchoCanceller::processBlock() {
         outputQuick_ = kGrossKeep * outputQuick_ + (1.0f - kGrossKeep) * errorEnergy;
         micQuick_ = kGrossKeep * micQuick_ + (1.0f - kGrossKeep) * micEnergy;
     }
-    const bool gross = referencePresent && outputQuick_ > kGrossMismatch * micQuick_ + 1e-9f;
-    const bool mismatched = gross || (referencePresent && outputSmooth_ > kMismatch * micSmooth_ + 1e-9f);
-    if (mismatched && !gross && fallbackAge_ >= 0) {
-        // Soon after the foreground changed: the new one is to blame, not
-        // the room. All filters go back to the one that stood before, and
-        // this block's output and the background's step come from it, as
-        // after a fresh start they come from the microphone.
-        outputSmooth_ = micSmooth_;
-        outputQuick_ = micQuick_;
-        fallbackAge_ = -1;
-        copyFilter(pRe_, pIm_, fRe_, fIm_);
-        copyFilter(pRe_, pIm_, wRe_, wIm_);
-        copyFilter(pRe_, pIm_, cRe_, cIm_);
-        choice_.resume();
-        ++fallbacks_;
-        echoOfFilter(fRe_, fIm_, echoBlock_.data());
-        backMicEcho = backEchoEnergy = errorEnergy = 0.0f;
-        for (size_t i = 0; i < kB; ++i) {
-            const float y = echoBlock_[i];
-            const float e = micBlock_[i] - y;
-            errorBlock_[i] = residualBlock_[i] = e;
-            backMicEcho += micBlock_[i] * y;
-            backEchoEnergy += y * y;
-            errorEnergy += e * e;
-        }
-        echoEnergy = backEchoEnergy;
-        crossEcho = nullptr;
-    } else if (mismatched) {
+    const bool mismatched = referencePresent && (outputSmooth_ > kMismatch * micSmooth_ + 1e-9f ||
+                                                 outputQuick_ > kGrossMismatch * micQuick_ + 1e-9f);
+    if (mismatched) {
         outputSmooth_ = micSmooth_;
         outputQuick_ = micQuick_;
         // As from a fresh start, the filters learn from the newest reference
@@ -249,9 +215,6 @@ void EchoCanceller::processBlock() {
         errorEnergy = micEnergy;
         backPower_.fill(0.0f);
     }
-
-    ++stableBlocks_;
-    if (fallbackAge_ >= 0 && ++fallbackAge_ > kFallbackBlocks) fallbackAge_ = -1;
 
     // The background adapts while a reference plays.
     if (referencePresent) {

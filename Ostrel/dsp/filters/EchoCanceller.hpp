@@ -9,8 +9,7 @@
 // background itself as soon as that does; and the background is put back to
 // the foreground when it drifts off (double talk), so that learning cannot
 // make the output worse than what worked. An output louder than the
-// microphone brings back the previous foreground or, when none is recent,
-// starts both filters afresh. The output is mono on every
+// microphone starts all filters afresh. The output is mono on every
 // channel and lags the input by 255 frames. Reports the reference level and
 // the smoothed echo reduction (dB) to the card's EchoStatus once per block.
 #pragma once
@@ -34,7 +33,7 @@ public:
     static constexpr int kLatency = kB - 1;
     // An output above the microphone by this energy ratio (+1.1 dB),
     // smoothed over about 20 blocks (0.1 s at 48 kHz), means the filters no
-    // longer match the room: all are cleared (but see kFallbackBlocks).
+    // longer match the room: all are cleared.
     // Double talk makes the output jump above the microphone for a block or
     // two; a fresh start then would cost what was learnt, and learning
     // afresh under double talk is slow.
@@ -42,16 +41,9 @@ public:
     static constexpr float kMismatchKeep = 0.95f;
     // An output far above the microphone (+20 dB over a few blocks) is
     // not double talk: the echo path has gone, and the estimate must not
-    // reach the output a moment longer. An earlier foreground would leak the
-    // same far end, so this starts afresh at once.
+    // reach the output a moment longer.
     static constexpr float kGrossMismatch = 100.0f;
     static constexpr float kGrossKeep = 0.3f;
-    // A foreground that stood this many blocks (one trial) is kept
-    // when a candidate replaces it; an output above the microphone within the
-    // following kFallbackBlocks (1 s at 48 kHz) brings it back instead of a
-    // fresh start.
-    static constexpr int kStableBlocks = 8;
-    static constexpr int kFallbackBlocks = 188;
     // The residual-echo gain presses with the card's weight while the
     // learning is fresh; afterwards with at most kLeakWeight times the leak
     // the learning filter measures (full weight from a leak of 0.1 on).
@@ -86,9 +78,6 @@ public:
     // in which the background was reset from the foreground.
     int foregroundUpdates() const { return foregroundUpdates_; }
     int backgroundResets() const { return backgroundResets_; }
-    // Blocks in which all filters went back to the last foreground that had
-    // stood.
-    int fallbacks() const { return fallbacks_; }
     // main thread, while nothing processes; allocates. The foreground filter
     // (the one the output comes from) and the background filter as impulse
     // responses of partitions·256 taps.
@@ -104,9 +93,7 @@ private:
     // foreground (echoBlock_) for the newest reference block.
     void estimateEchoes();
     void echoFromSpectrum(const float* sRe, const float* sIm, float* y);
-    // The echo estimate of one filter alone for the newest reference block,
-    // with its power per bin into backPower_; uses candRe_/candIm_.
-    void echoOfFilter(const std::vector<float>& sRe, const std::vector<float>& sIm, float* y);
+
     void copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
                     std::vector<float>& toIm);
     // The foreground takes the given filter's coefficients.
@@ -144,7 +131,6 @@ private:
     std::vector<float> refRe_, refIm_;
     std::vector<float> wRe_, wIm_;  // background, learning
     std::vector<float> cRe_, cIm_;  // candidate, on trial
-    std::vector<float> pRe_, pIm_;  // the foreground that stood before the latest
     std::vector<float> fRe_, fIm_;  // foreground, making the output
     std::array<float, kBins> accRe_{};
     std::array<float, kBins> accIm_{};
@@ -171,9 +157,7 @@ private:
     LearningStep<kBins> step_;
     int foregroundUpdates_ = 0;
     int backgroundResets_ = 0;
-    int fallbacks_ = 0;
-    int stableBlocks_ = 0;
-    int fallbackAge_ = -1;  // blocks since pRe_/pIm_ were kept; -1: none to fall back on
+
 };
 
 }  // namespace ostrel

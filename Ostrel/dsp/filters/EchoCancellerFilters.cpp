@@ -97,24 +97,6 @@ void EchoCanceller::estimateEchoes() {
     echoFromSpectrum(foreRe_.data(), foreIm_.data(), echoBlock_.data());
 }
 
-void EchoCanceller::echoOfFilter(const std::vector<float>& sRe, const std::vector<float>& sIm, float* y) {
-    candRe_.fill(0.0f);
-    candIm_.fill(0.0f);
-    for (int j = 0; j < partitions_; ++j) {
-        const int r = wrapIndex(head_ - j, partitions_);
-        const float* xr = row(refRe_, r);
-        const float* xi = row(refIm_, r);
-        const float* wr = sRe.data() + static_cast<size_t>(j) * kBins;
-        const float* wi = sIm.data() + static_cast<size_t>(j) * kBins;
-        for (int k = 0; k < kBins; ++k) {
-            candRe_[static_cast<size_t>(k)] += xr[k] * wr[k] - xi[k] * wi[k];
-            candIm_[static_cast<size_t>(k)] += xi[k] * wr[k] + xr[k] * wi[k];
-        }
-    }
-    for (size_t k = 0; k < kBins; ++k) backPower_[k] = candRe_[k] * candRe_[k] + candIm_[k] * candIm_[k];
-    echoFromSpectrum(candRe_.data(), candIm_.data(), y);
-}
-
 void EchoCanceller::copyFilter(const std::vector<float>& fromRe, const std::vector<float>& fromIm, std::vector<float>& toRe,
                                std::vector<float>& toIm) {
     std::copy(fromRe.begin(), fromRe.end(), toRe.begin());
