@@ -68,7 +68,7 @@ public:
     // for a take and twice it for a reset.
     static constexpr float kTake = 0.25f;
     static constexpr float kReset = 4.0f;
-    // While the learning is fresh half that bound will do.
+    // While the learning is fresh a lower bound will do.
     static constexpr float kFreshTake = 0.15f;
 
     // audio thread; wait-free. One block of the trial: the residual energies

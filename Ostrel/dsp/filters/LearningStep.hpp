@@ -31,7 +31,7 @@ public:
     static constexpr float kFreshStep = 1.2f;
     static constexpr float kStepScale = 2.0f;
     // Settled after kSettleBlocks·partitions blocks with a reference (about
-    // 2.2 s), or after kEarlySettleBlocks·partitions (about 0.8 s) once the
+    // 2.2 s), or after kEarlySettleBlocks·partitions (about 0.7 s) once the
     // leak exceeds kSettleLeak.
     static constexpr float kSettleBlocks = 8.6f;
     static constexpr float kEarlySettleBlocks = 2.8f;

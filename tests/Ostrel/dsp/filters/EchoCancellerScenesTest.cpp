@@ -21,18 +21,6 @@ constexpr double kRate = 48000.0;
 constexpr size_t kSecond = 48000;
 constexpr size_t kLag = EchoCanceller::kLatency;
 
-// Noise in syllables of 0.25 s, in phrases of 1.5 s with 0.5 s pauses,
-// starting at `from` frames.
-std::vector<float> talker(size_t frames, size_t from, unsigned seed) {
-    auto x = filters_test::whiteNoise(frames, 1.0f, seed);
-    for (size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kRate - static_cast<double>(from) / kRate;
-        const double envelope = t < 0.0 || std::fmod(t, 2.0) >= 1.5 ? 0.0 : std::sin(3.14159265358979 * std::fmod(t, 0.25) / 0.25);
-        x[i] *= static_cast<float>(envelope);
-    }
-    return x;
-}
-
 struct Scene {
     std::vector<float> far, echo, nearEnd, mic;
 };
@@ -50,7 +38,7 @@ Scene makeScene(size_t seconds, size_t nearFrom, size_t changeAt) {
     }
     s.nearEnd.assign(frames, 0.0f);
     if (nearFrom > 0) {
-        s.nearEnd = talker(frames, nearFrom * kSecond, 84);
+        s.nearEnd = filters_test::syllables(frames, 1.0f, 84, kRate, nearFrom * kSecond);
         const double scale = std::sqrt(filters_test::power(s.echo, nearFrom * kSecond, frames) /
                                        filters_test::power(s.nearEnd, nearFrom * kSecond, frames));
         for (float& x : s.nearEnd) x *= static_cast<float>(scale);

@@ -81,7 +81,7 @@ TEST(ForegroundChoice, WhatWasShownFades) {
 // Until it has shown kStrictAboveDB, or whatever it has shown while the
 // learning is still fresh, the foreground takes the learning filter itself
 // whenever that leaves less residual by a gap its change explains (while
-// fresh, half the bound will do).
+// fresh, a lower bound will do).
 TEST(ForegroundChoice, AForegroundThatHasShownLittleTakesTheLearningFilter) {
     struct Case {
         float background;  // residual, the foreground's being 1
