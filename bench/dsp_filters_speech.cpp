@@ -17,10 +17,9 @@
 //  - loud path: far end only, the echo 12 dB above the reference.
 // cpu_ms_per_s: thread CPU time per second of audio over the whole scene.
 // Velorin runs at strength 0 (the adaptive filters alone, like the peer's
-// linear canceller) and at the card's default 0.7; updates, resets and
-// fallbacks count the blocks in which its foreground filter took a new
-// snapshot, in which its learning filter was put back to the foreground, and
-// in which both went back to an earlier foreground.
+// linear canceller) and at the card's default 0.7; updates and resets count
+// the blocks in which its foreground filter took a new snapshot and in which
+// its learning filter was put back to the foreground.
 #include "Ostrel/dsp/filters/EchoCanceller.hpp"
 #include "Ostrel/dsp/neural/StreamResampler.hpp"
 #include "Ostrel/realtime/rt.hpp"
@@ -236,7 +235,6 @@ void Speech_Velorin(benchmark::State& state, double strength) {
         });
     state.counters["updates"] = aec->foregroundUpdates();
     state.counters["resets"] = aec->backgroundResets();
-    state.counters["fallbacks"] = aec->fallbacks();
 }
 void Speech_Velorin_Linear(benchmark::State& state) { Speech_Velorin(state, 0.0); }
 void Speech_Velorin_Default(benchmark::State& state) { Speech_Velorin(state, 0.7); }

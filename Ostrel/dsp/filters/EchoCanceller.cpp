@@ -33,8 +33,6 @@ EchoCanceller::EchoCanceller(EchoStatusRef status, double strength, double sampl
       wIm_(refRe_.size()),
       cRe_(refRe_.size()),
       cIm_(refRe_.size()),
-      pRe_(refRe_.size()),
-      pIm_(refRe_.size()),
       fRe_(refRe_.size()),
       fIm_(refRe_.size()) {}
 
@@ -74,12 +72,6 @@ void EchoCanceller::run(float* main, const float* reference, int frames, int cha
 }
 
 void EchoCanceller::takeForeground(const std::vector<float>& fromRe, const std::vector<float>& fromIm) {
-    // A foreground that stood for a while is kept to fall back on.
-    if (stableBlocks_ >= kStableBlocks) {
-        copyFilter(fRe_, fIm_, pRe_, pIm_);
-        fallbackAge_ = 0;
-    }
-    stableBlocks_ = 0;
     copyFilter(fromRe, fromIm, fRe_, fIm_);
     ++foregroundUpdates_;
 }
@@ -131,15 +123,17 @@ void EchoCanceller::processBlock() {
     const float refPower = refEnergy / static_cast<float>(kB);
     const bool referencePresent = refPower > 1e-7f;
 
-    // A foreground that has shown little follows the background itself
-    // while that leaves clearly less residual; otherwise it follows a
+    // While the learning is fresh, or the foreground has shown little, the
+    // foreground follows the background itself while that leaves clearly
+    // less residual; otherwise it follows a
     // candidate only when that has clearly done better on its trial. Either
     // way the output crosses over to the new foreground's error across the
     // block. A background driven off is put back where the foreground is.
     const float* crossEcho = nullptr;  // the new foreground's echo estimate
     choice_.noteResidual(errorEnergy);
     if (referencePresent) choice_.noteReduction(errorEnergy, micEnergy);
-    if (referencePresent && choice_.followsBackground(errorEnergy, backError, backDifference)) {
+    bool putBack = false;
+    if (referencePresent && choice_.followsBackground(errorEnergy, backError, backDifference, !step_.settled())) {
         takeForeground(wRe_, wIm_);
         copyFilter(wRe_, wIm_, cRe_, cIm_);
         choice_.resume();
@@ -157,7 +151,7 @@ void EchoCanceller::processBlock() {
         if (choice_.backgroundDiverged(errorEnergy, backError, backDifference)) {
             copyFilter(fRe_, fIm_, wRe_, wIm_);
             ++backgroundResets_;
-            resetAge_ = 0;
+            putBack = true;
             const float* foregroundEcho = crossEcho ? crossEcho : echoBlock_.data();
             backMicEcho = 0.0f;
             backEchoEnergy = 0.0f;
@@ -178,27 +172,22 @@ void EchoCanceller::processBlock() {
     // (the laptop was moved): its estimate is far-end audio that must not
     // reach the output, and the filters cannot unlearn it in time (the
     // background forgets a path only at about step/partitions per block, and
-    // at the small step a mismatched estimate's low coherence gives), so both
-    // start afresh, unless the foreground has just changed (see below).
-    // Smoothing over a few blocks rules out the end of a phrase, where the
-    // microphone falls silent while the filter still models the tail.
+    // at the small step a mismatched estimate's small share of echo gives),
+    // so all start afresh.
+    // Smoothing over a tenth of a second rules out the end of a phrase,
+    // where the microphone falls silent while the filter still models the
+    // tail, and the odd block of double talk.
     if (referencePresent) {
         outputSmooth_ = kMismatchKeep * outputSmooth_ + (1.0f - kMismatchKeep) * errorEnergy;
         micSmooth_ = kMismatchKeep * micSmooth_ + (1.0f - kMismatchKeep) * micEnergy;
+        outputQuick_ = kGrossKeep * outputQuick_ + (1.0f - kGrossKeep) * errorEnergy;
+        micQuick_ = kGrossKeep * micQuick_ + (1.0f - kGrossKeep) * micEnergy;
     }
-    const bool mismatched = referencePresent && outputSmooth_ > kMismatch * micSmooth_ + 1e-9f;
-    if (mismatched && fallbackAge_ >= 0) {
-        // Soon after the foreground changed: the new one is to blame, not
-        // the room. Both filters go back to the one that stood before.
-        outputSmooth_ = micSmooth_ = 0.0f;
-        fallbackAge_ = -1;
-        copyFilter(pRe_, pIm_, fRe_, fIm_);
-        copyFilter(pRe_, pIm_, wRe_, wIm_);
-        copyFilter(pRe_, pIm_, cRe_, cIm_);
-        choice_.resume();
-        ++fallbacks_;
-    } else if (mismatched) {
-        outputSmooth_ = micSmooth_ = 0.0f;
+    const bool mismatched = referencePresent && (outputSmooth_ > kMismatch * micSmooth_ + 1e-9f ||
+                                                 outputQuick_ > kGrossMismatch * micQuick_ + 1e-9f);
+    if (mismatched) {
+        outputSmooth_ = micSmooth_;
+        outputQuick_ = micQuick_;
         // As from a fresh start, the filters learn from the newest reference
         // block on: older ones would only dilute the first steps.
         for (int r = 0; r < partitions_; ++r) {
@@ -216,6 +205,7 @@ void EchoCanceller::processBlock() {
         std::fill(cRe_.begin(), cRe_.end(), 0.0f);
         std::fill(cIm_.begin(), cIm_.end(), 0.0f);
         choice_.restart();
+        step_.restart();
         echoBlock_.fill(0.0f);
         errorBlock_ = micBlock_;
         residualBlock_ = micBlock_;
@@ -223,34 +213,26 @@ void EchoCanceller::processBlock() {
         backMicEcho = 0.0f;
         backEchoEnergy = echoEnergy = 0.0f;
         errorEnergy = micEnergy;
-        coherence_ = 0.0f;
+        backPower_.fill(0.0f);
     }
-
-    ++stableBlocks_;
-    if (resetAge_ < kResetDistrustBlocks) ++resetAge_;
-    if (fallbackAge_ >= 0 && ++fallbackAge_ > kFallbackBlocks) fallbackAge_ = -1;
 
     // The background adapts while a reference plays.
     if (referencePresent) {
-        if (micEnergy > 1e-12f && backEchoEnergy > 1e-12f) {
-            const float c = std::min(backMicEcho * backMicEcho / (micEnergy * backEchoEnergy + 1e-12f), 1.0f);
-            coherence_ = 0.1f * c + 0.9f * coherence_;
-        }
-        adapt(kMuMin + (kMuMax - kMuMin) * coherence_);
+        float backErrorEnergy = 0.0f;
+        for (float e : errorBlock_) backErrorEnergy += e * e;
+        adapt(backErrorEnergy, backEchoEnergy, backMicEcho - backEchoEnergy, refEnergy, !putBack);
     }
     ++blockCounter_;
 
-    // Residual-echo gain: falls fast, rises slowly. The echo against the
-    // residual is taken from whichever filter sees more of it: while the
-    // foreground still trails the background, its own estimate would
-    // understate the echo left in the output. Not from a background put back
-    // lately, though: double talk is on, and what the background learns then
-    // is partly the near-end talker, whom its ratio would count as echo.
+    // Residual-echo gain: falls fast, rises slowly. Once the learning filter
+    // has measured how much echo it leaves, the suppressor presses only as
+    // hard as that: a filter that leaves little would otherwise cut into the
+    // near-end talker for echo that is no longer there.
     float g = 1.0f;
-    float ratio = echoEnergy / (errorEnergy + 1e-12f);
-    if (resetAge_ >= kResetDistrustBlocks) ratio = std::max(ratio, backEchoEnergy / (backError + 1e-12f));
-    if (leak_ > 0.0f && std::max(echoEnergy, backEchoEnergy) > 1e-9f)
-        g = std::sqrt(std::max(1.0f - leak_ * ratio, floorGain_ * floorGain_));
+    if (leak_ > 0.0f && echoEnergy > 1e-9f) {
+        const float weight = step_.settled() ? std::min(1.0f, kLeakWeight * step_.leak()) : 1.0f;
+        g = std::sqrt(std::max(1.0f - weight * leak_ * echoEnergy / (errorEnergy + 1e-12f), floorGain_ * floorGain_));
+    }
     const float g0 = gain_;
     gain_ = g < g0 ? 0.6f * g + 0.4f * g0 : 0.15f * g + 0.85f * g0;
 

@@ -92,6 +92,7 @@ void EchoCanceller::estimateEchoes() {
         }
     }
     echoFromSpectrum(accRe_.data(), accIm_.data(), backEcho_.data());
+    for (size_t k = 0; k < kBins; ++k) backPower_[k] = accRe_[k] * accRe_[k] + accIm_[k] * accIm_[k];
     echoFromSpectrum(candRe_.data(), candIm_.data(), candidateEcho_.data());
     echoFromSpectrum(foreRe_.data(), foreIm_.data(), echoBlock_.data());
 }
@@ -102,7 +103,7 @@ void EchoCanceller::copyFilter(const std::vector<float>& fromRe, const std::vect
     std::copy(fromIm.begin(), fromIm.end(), toIm.begin());
 }
 
-void EchoCanceller::adapt(float mu) {
+void EchoCanceller::adapt(float errorEnergy, float echoEnergy, float errorEcho, float referenceEnergy, bool measure) {
     float* re = re_.data();
     float* im = im_.data();
 
@@ -112,12 +113,17 @@ void EchoCanceller::adapt(float mu) {
     std::fill(im, im + kN, 0.0f);
     fft_.forward(re, im);
 
-    // Normalised step per bin.
+    // Step per bin, normalised by the reference power; bins with little of
+    // it (a voice's gaps between harmonics) take small steps rather than
+    // noisy ones.
+    for (size_t k = 0; k < kBins; ++k) errorPower_[k] = re[k] * re[k] + im[k] * im[k];
+    step_.update(errorPower_.data(), backPower_.data(), errorEnergy, echoEnergy, errorEcho, referenceEnergy, measure, partitions_,
+                 steps_.data());
     float total = 0.0f;
     for (int k = 0; k < kBins; ++k) total += power_[static_cast<size_t>(k)];
-    const float delta = 0.001f * total / static_cast<float>(kBins) + 1e-9f;
+    const float delta = kRegularisation * total / static_cast<float>(kBins) + 1e-9f;
     for (int k = 0; k < kBins; ++k) {
-        const float scale = mu / (delta + power_[static_cast<size_t>(k)]);
+        const float scale = steps_[static_cast<size_t>(k)] / (delta + power_[static_cast<size_t>(k)]);
         accRe_[static_cast<size_t>(k)] = re[k] * scale;
         accIm_[static_cast<size_t>(k)] = im[k] * scale;
     }

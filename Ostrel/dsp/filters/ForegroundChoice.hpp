@@ -42,12 +42,12 @@ public:
 
     static constexpr int kTrialBlocks = 8;
     // Candidate residual above the floor below this share of the
-    // foreground's (-3 dB) at the end of a trial, for a foreground that has
+    // foreground's (-1 dB) at the end of a trial, for a foreground that has
     // shown it works. While the foreground itself removes hardly anything
     // (residual above kPoor of the microphone: a fresh start, a changed
     // path) a candidate below the second share (-6 dB) wins already after
     // kEarlyBlocks.
-    static constexpr float kLess = 0.5f;
+    static constexpr float kLess = 0.8f;
     // A foreground that has not yet shown much (at most kLenientBelowDB of
     // reduction in any recent stretch) has little to lose: a candidate below
     // kLenient of its residual wins. From kStrictAboveDB on the full kLess
@@ -68,6 +68,8 @@ public:
     // for a take and twice it for a reset.
     static constexpr float kTake = 0.25f;
     static constexpr float kReset = 4.0f;
+    // While the learning is fresh a lower bound will do.
+    static constexpr float kFreshTake = 0.15f;
 
     // audio thread; wait-free. One block of the trial: the residual energies
     // the foreground and the candidate left, the energy of the difference of
@@ -111,14 +113,18 @@ public:
         restartReduction();
     }
 
-    // audio thread; wait-free. Whether a foreground that has shown less than
-    // kStrictAboveDB of reduction takes the background itself, at once: the
-    // background left less residual on this block, by a gap its difference
-    // from the foreground explains. After true the caller restarts the trial
-    // (resume).
-    bool followsBackground(float foregroundResidual, float backgroundResidual, float difference) const {
+    // audio thread; wait-free. Whether the foreground takes the background
+    // itself, at once: the background left less residual on this block, by a
+    // gap its difference from the foreground explains, and either the
+    // learning is still fresh (its step has not settled: there is little to
+    // protect, and the learner gains several dB a second that a trial would
+    // hold back) or the foreground has shown less than kStrictAboveDB of
+    // reduction. After true the caller restarts the trial (resume).
+    bool followsBackground(float foregroundResidual, float backgroundResidual, float difference, bool freshLearning = false) const {
         const float gap = foregroundResidual - backgroundResidual;
-        return shownDB() < kStrictAboveDB && gap > 0.0f && gap * gap > kTake * foregroundResidual * difference;
+        if (!(gap > 0.0f)) return false;
+        if (freshLearning) return gap * gap > kFreshTake * foregroundResidual * difference;
+        return shownDB() < kStrictAboveDB && gap * gap > kTake * foregroundResidual * difference;
     }
 
     // audio thread; wait-free. The best recent reduction, in dB.

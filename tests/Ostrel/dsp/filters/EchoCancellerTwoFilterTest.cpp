@@ -37,19 +37,7 @@ double reductionAt(const std::vector<float>& mic, const std::vector<float>& out,
     return dB(power(mic, from, to) / power(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(kLag), out.end()), from, to));
 }
 
-// Noise in syllables of 0.25 s with short gaps, in phrases of 1.5 s with
-// 0.5 s pauses.
-std::vector<float> syllables(size_t frames, float rms, unsigned seed) {
-    auto x = filters_test::whiteNoise(frames, rms, seed);
-    for (size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double inPhrase = std::fmod(t, 2.0);
-        const double inSyllable = std::fmod(t, 0.25);
-        const double envelope = inPhrase >= 1.5 ? 0.0 : std::sin(3.14159265358979 * inSyllable / 0.25);
-        x[i] *= static_cast<float>(envelope);
-    }
-    return x;
-}
+std::vector<float> syllables(size_t frames, float rms, unsigned seed) { return filters_test::syllables(frames, rms, seed, kRate); }
 
 // From a fresh start, with only the far end talking, the output's filter
 // keeps up with the learning filter as long as that is still far from the

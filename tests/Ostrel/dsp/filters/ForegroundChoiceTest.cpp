@@ -41,7 +41,8 @@ TEST(ForegroundChoice, AWorkingForegroundGivesWayOnlyToAClearlyBetterCandidate) 
     const Case cases[] = {
         {1.0f, 0.0f, Trial::Drop},   // the same filter
         {0.4f, 0.6f, Trial::Take},   // -4 dB, and the change explains it
-        {0.6f, 0.4f, Trial::Drop},   // -2.2 dB is not enough for a foreground that works
+        {0.7f, 0.3f, Trial::Take},   // -1.5 dB, explained
+        {0.85f, 0.05f, Trial::Drop}, // -0.7 dB is not enough for a foreground that works
         {0.4f, 20.0f, Trial::Drop},  // less residual, but the change is far larger than the gain
         {1.5f, 0.5f, Trial::Drop},   // worse
     };
@@ -77,19 +78,23 @@ TEST(ForegroundChoice, WhatWasShownFades) {
     EXPECT_FLOAT_EQ(judge.shownDB(), 0.0f);
 }
 
-// Until it has shown kStrictAboveDB, the foreground takes the learning filter
-// itself whenever that leaves less residual by a gap its change explains.
+// Until it has shown kStrictAboveDB, or whatever it has shown while the
+// learning is still fresh, the foreground takes the learning filter itself
+// whenever that leaves less residual by a gap its change explains (while
+// fresh, a lower bound will do).
 TEST(ForegroundChoice, AForegroundThatHasShownLittleTakesTheLearningFilter) {
     struct Case {
         float background;  // residual, the foreground's being 1
         float difference;
         bool follows;
+        bool followsWhileFresh;
     };
     const Case cases[] = {
-        {0.6f, 0.4f, true},    // less, and the change explains it
-        {0.9f, 0.01f, true},   // only a little less, but the change is smaller still
-        {0.6f, 20.0f, false},  // less, but the change is far larger than the gain
-        {1.2f, 0.2f, false},   // worse
+        {0.6f, 0.4f, true, true},     // less, and the change explains it
+        {0.9f, 0.01f, true, true},    // only a little less, but the change is smaller still
+        {0.7f, 0.5f, false, true},    // less, explained only within the fresh bound
+        {0.6f, 20.0f, false, false},  // less, but the change is far larger than the gain
+        {1.2f, 0.2f, false, false},   // worse
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.background << " " << c.difference);
@@ -98,6 +103,7 @@ TEST(ForegroundChoice, AForegroundThatHasShownLittleTakesTheLearningFilter) {
         ForegroundChoice shownTen;
         showReduction(shownTen, 1.0f, 10.5f);
         EXPECT_FALSE(shownTen.followsBackground(1.0f, c.background, c.difference));
+        EXPECT_EQ(shownTen.followsBackground(1.0f, c.background, c.difference, true), c.followsWhileFresh);
     }
 }
 

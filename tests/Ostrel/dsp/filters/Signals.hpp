@@ -18,6 +18,18 @@ inline std::vector<float> whiteNoise(size_t count, float rms, unsigned seed) {
     return out;
 }
 
+// Noise in syllables of 0.25 s, in phrases of 1.5 s with 0.5 s pauses, as a
+// talker's level swings; silent before frame `from`.
+inline std::vector<float> syllables(size_t frames, float rms, unsigned seed, double sampleRate, size_t from = 0) {
+    auto x = whiteNoise(frames, rms, seed);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = (static_cast<double>(i) - static_cast<double>(from)) / sampleRate;
+        const double envelope = t < 0.0 || std::fmod(t, 2.0) >= 1.5 ? 0.0 : std::sin(std::numbers::pi * std::fmod(t, 0.25) / 0.25);
+        x[i] *= static_cast<float>(envelope);
+    }
+    return x;
+}
+
 inline std::vector<float> sine(size_t frames, double frequencyHz, double sampleRate, float amplitude) {
     std::vector<float> out(frames);
     for (size_t i = 0; i < frames; ++i)
