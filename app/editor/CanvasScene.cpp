@@ -150,19 +150,22 @@ void CanvasScene::syncGraph() {
         cardsChanged = true;
     }
     for (const auto& [id, node] : graph.nodes) {
-        ShownCard now{node, graph.isActive(id, running), sectionProgram(graph, node)};
+        const bool active = graph.isActive(id, running);
         auto [item, added] = cards_.try_emplace(id, nullptr);
         if (added) {
             item->second = new CardItem(model_, levels_, exposure_, id, onCardSelect_);
             addItem(item->second);
-            shownCards_.insert_or_assign(id, std::move(now));
+            shownCards_.insert_or_assign(id, ShownCard{node, active, sectionProgram(graph, node)});
             cardsChanged = true;
             restyled.insert(id);
             continue;
         }
+        // Compared in place: a copy per card would cost more than the look-up.
         auto shown = shownCards_.find(id);
-        if (shown != shownCards_.end() && shown->second == now) continue;
-        shownCards_.insert_or_assign(id, std::move(now));
+        if (shown != shownCards_.end() && shown->second.active == active && shown->second.node == node &&
+            shown->second.sectionProgram == sectionProgram(graph, node))
+            continue;
+        shownCards_.insert_or_assign(id, ShownCard{node, active, sectionProgram(graph, node)});
         item->second->refresh();
         ++cardRefreshes_;
         restyled.insert(id);
@@ -232,7 +235,8 @@ void CanvasScene::syncGraph() {
     syncPositions();
     syncFrames();
     if (cardsChanged) restackCards();
-    pending_->refresh();
+    // Its geometry change would have the scene look at every item again.
+    if (model_.pending() || pending_->isVisible()) pending_->refresh();
 }
 
 void CanvasScene::rebuildLevelRows() {
