@@ -50,7 +50,9 @@ CanvasScene::CanvasScene(GraphModel& model, std::function<void()> onCardSelect, 
     });
     connect(&model_, &GraphModel::pendingChanged, this, &CanvasScene::pendingChanged);
     connect(&model_, &GraphModel::deviceListChanged, this, &CanvasScene::refreshAll);
-    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &CanvasScene::refreshAll);
+    // A program that starts or quits changes the look of the cards bound to
+    // it, if any: the patch's own refresh finds them.
+    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &CanvasScene::graphChanged);
     levels_.onChange(this, [this] { levelsChanged(); });
     syncGraph();
 }
@@ -171,12 +173,16 @@ void CanvasScene::syncGraph() {
         restyled.insert(id);
     }
 
+    const auto shownSection = [&](const ostrel::GraphSection& section) {
+        const bool waiting = section.boundAppBundleID && !running.count(*section.boundAppBundleID);
+        return ShownSection{section, waiting};
+    };
     for (auto it = sections_.begin(); it != sections_.end();) {
         const auto found = graph.sections.find(it->first);
         if (found != graph.sections.end()) {
             auto& shown = shownSections_.at(it->first);
-            if (!(shown == found->second)) {
-                shown = found->second;
+            if (ShownSection now = shownSection(found->second); !(shown == now)) {
+                shown = std::move(now);
                 it->second->update();
             }
             ++it;
@@ -190,7 +196,7 @@ void CanvasScene::syncGraph() {
         if (sections_.count(id)) continue;
         auto* item = new SectionItem(model_, id);
         sections_.emplace(id, item);
-        shownSections_.insert_or_assign(id, section);
+        shownSections_.insert_or_assign(id, shownSection(section));
         addItem(item);
     }
 

@@ -141,7 +141,12 @@ private:
         friend bool operator==(const ShownCard&, const ShownCard&) = default;
     };
     std::map<ostrel::NodeID, ShownCard> shownCards_;
-    std::map<ostrel::SectionID, ostrel::GraphSection> shownSections_;
+    struct ShownSection {
+        ostrel::GraphSection section;
+        bool waiting;  // for its program
+        friend bool operator==(const ShownSection&, const ShownSection&) = default;
+    };
+    std::map<ostrel::SectionID, ShownSection> shownSections_;
     std::map<ostrel::Connection, ostrel::Connection> shownCables_;  // with gain, mute and colour
     bool graphDue_ = false;
     bool levelsDue_ = false;
