@@ -36,9 +36,9 @@ ChannelStrip::ChannelStrip(GraphModel& model, const ostrel::AudioNode& card, QWi
     const ostrel::NodeID id = card.id;
     fader_->bind([this] { return card_.gainDB; }, [m, id](double dB) { m->setNodeGain(id, dB); });
     connect(mute_, &QAbstractButton::clicked, this, [m, id] { m->toggleNodeMute(id); });
-    // A hidden mixer's strips follow the selection and the programs when shown.
+    connect(&model_, &GraphModel::selectionChanged, this, &ChannelStrip::refresh);
+    // A hidden mixer's strips follow the programs that start and quit when shown.
     auto* whenShown = new WhenShown(this, [this] { refresh(); });
-    connect(&model_, &GraphModel::selectionChanged, whenShown, &WhenShown::request);
     connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, whenShown, &WhenShown::request);
     meter_->setBackdrop([this](QPainter& painter, const QRect& rect) { paintPlateBehind(painter, rect, *meter_); });
     place();
