@@ -238,7 +238,9 @@ void CanvasScene::syncGraph() {
     }
 
     if (cardsChanged || cablesChanged) rebuildLevelRows();
-    syncPositions();
+    // Cards that stayed were placed on their own notices, unless those came
+    // while this refresh was due.
+    if (cardsChanged || placesDue_) syncPositions();
     syncFrames();
     if (cardsChanged) restackCards();
     // Its geometry change would have the scene look at every item again.
@@ -347,7 +349,11 @@ void CanvasScene::dropCablePictures() {
 
 void CanvasScene::syncPositions() {
     // The patch's own refresh places the cards it brings.
-    if (graphDue_) return followGraph();
+    if (graphDue_) {
+        placesDue_ = true;
+        return followGraph();
+    }
+    placesDue_ = false;
     const auto& positions = model_.positions();
     std::vector<const ostrel::NodeID*> moved;
     for (auto& [id, item] : cards_) {

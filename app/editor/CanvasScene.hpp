@@ -149,6 +149,7 @@ private:
     std::map<ostrel::SectionID, ShownSection> shownSections_;
     std::map<ostrel::Connection, ostrel::Connection> shownCables_;  // with gain, mute and colour
     bool graphDue_ = false;
+    bool placesDue_ = false;
     bool levelsDue_ = false;
     int graphRefreshes_ = 0;
     int cardRefreshes_ = 0;
