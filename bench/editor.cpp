@@ -6,6 +6,8 @@
 // the usual size (20 cards, 25 cables) with every level moving each tick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -100,7 +102,7 @@ Patch makeSmallPatch() {
 
 // One model and canvas on a patch, on the offscreen platform.
 struct Canvas {
-    explicit Canvas(Patch p) : patch(std::move(p)) {
+    explicit Canvas(Patch p, bool withView = true) : patch(std::move(p)) {
         qputenv("VELORIN_DATA_DIR", dir.path().toUtf8());
         QFile file(dir.filePath(QStringLiteral("graph.json")));
         file.open(QIODevice::WriteOnly);
@@ -114,9 +116,11 @@ struct Canvas {
         services.programPollMs = 0;
         model = std::make_unique<GraphModel>(std::move(services));
         model->setSnapToGrid(false);
-        view = std::make_unique<CanvasGraphicsView>(*model);
-        view->resize(1400, 900);
-        view->show();
+        if (withView) {
+            view = std::make_unique<CanvasGraphicsView>(*model);
+            view->resize(1400, 900);
+            view->show();
+        }
         settle();
     }
     static void settle() {
@@ -154,6 +158,13 @@ QApplication& application() {
 Canvas& fixture() {
     application();
     static Canvas canvas(makePatch());
+    return canvas;
+}
+
+// The same patch on a model that no view watches.
+Canvas& bareFixture() {
+    application();
+    static Canvas canvas(makePatch(), false);
     return canvas;
 }
 
@@ -332,6 +343,53 @@ void BM_DragStepWithoutPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DragStepWithoutPaint)->Unit(benchmark::kMicrosecond);
+
+// A whole-patch operation with the canvas shown, beside the same call on a
+// model that no view watches, alternating in one run. Each side's time
+// includes the event-loop passes after the call, in which the canvas
+// follows the burst of notices and repaints.
+template <class Call>
+void besideNoView(benchmark::State& state, Call call) {
+    Canvas& shown = fixture();
+    Canvas& bare = bareFixture();
+    shown.model->setZoom(1);
+    shown.settle();
+    double shownNs = 0, bareNs = 0;
+    int round = 0;
+    const auto timed = [&](Canvas& c) {
+        const auto start = std::chrono::steady_clock::now();
+        call(c, round);
+        c.settle();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        shownNs += timed(shown);
+        bareNs += timed(bare);
+        ++round;
+    }
+    const double rounds = std::max(1, round);
+    state.counters["shown_ms"] = shownNs / rounds * 1e-6;
+    state.counters["no_view_ms"] = bareNs / rounds * 1e-6;
+    state.counters["ratio"] = bareNs > 0 ? shownNs / bareNs : 0;
+}
+
+// The end of a drag of the card with ten cables: it was moved a little,
+// then dropped (splice check, section membership, origin, save).
+void BM_FinishMoveBesideNoView(benchmark::State& state) {
+    besideNoView(state, [](Canvas& c, int round) {
+        // To and fro by 20 points, so the content's origin stays put.
+        const auto at = c.model->positions().at(c.patch.hub);
+        c.model->moveNode(c.patch.hub, {at.x + (round % 2 ? -20.0 : 20.0), at.y});
+        c.model->finishMove(c.patch.hub);
+    });
+}
+BENCHMARK(BM_FinishMoveBesideNoView)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Every card's section looked up anew: one notice per card.
+void BM_SectionMembershipBesideNoView(benchmark::State& state) {
+    besideNoView(state, [](Canvas& c, int) { c.model->updateSectionMembership(); });
+}
+BENCHMARK(BM_SectionMembershipBesideNoView)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

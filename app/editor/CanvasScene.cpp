@@ -50,7 +50,9 @@ CanvasScene::CanvasScene(GraphModel& model, std::function<void()> onCardSelect, 
     });
     connect(&model_, &GraphModel::pendingChanged, this, &CanvasScene::pendingChanged);
     connect(&model_, &GraphModel::deviceListChanged, this, &CanvasScene::refreshAll);
-    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &CanvasScene::refreshAll);
+    // A program that starts or quits changes the look of the cards bound to
+    // it, if any: the patch's own refresh finds them.
+    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &CanvasScene::graphChanged);
     levels_.onChange(this, [this] { levelsChanged(); });
     syncGraph();
 }
@@ -150,30 +152,37 @@ void CanvasScene::syncGraph() {
         cardsChanged = true;
     }
     for (const auto& [id, node] : graph.nodes) {
-        ShownCard now{node, graph.isActive(id, running), sectionProgram(graph, node)};
+        const bool active = graph.isActive(id, running);
         auto [item, added] = cards_.try_emplace(id, nullptr);
         if (added) {
             item->second = new CardItem(model_, levels_, exposure_, id, onCardSelect_);
             addItem(item->second);
-            shownCards_.insert_or_assign(id, std::move(now));
+            shownCards_.insert_or_assign(id, ShownCard{node, active, sectionProgram(graph, node)});
             cardsChanged = true;
             restyled.insert(id);
             continue;
         }
+        // Compared in place: a copy per card would cost more than the look-up.
         auto shown = shownCards_.find(id);
-        if (shown != shownCards_.end() && shown->second == now) continue;
-        shownCards_.insert_or_assign(id, std::move(now));
+        if (shown != shownCards_.end() && shown->second.active == active && shown->second.node == node &&
+            shown->second.sectionProgram == sectionProgram(graph, node))
+            continue;
+        shownCards_.insert_or_assign(id, ShownCard{node, active, sectionProgram(graph, node)});
         item->second->refresh();
         ++cardRefreshes_;
         restyled.insert(id);
     }
 
+    const auto shownSection = [&](const ostrel::GraphSection& section) {
+        const bool waiting = section.boundAppBundleID && !running.count(*section.boundAppBundleID);
+        return ShownSection{section, waiting};
+    };
     for (auto it = sections_.begin(); it != sections_.end();) {
         const auto found = graph.sections.find(it->first);
         if (found != graph.sections.end()) {
             auto& shown = shownSections_.at(it->first);
-            if (!(shown == found->second)) {
-                shown = found->second;
+            if (ShownSection now = shownSection(found->second); !(shown == now)) {
+                shown = std::move(now);
                 it->second->update();
             }
             ++it;
@@ -187,7 +196,7 @@ void CanvasScene::syncGraph() {
         if (sections_.count(id)) continue;
         auto* item = new SectionItem(model_, id);
         sections_.emplace(id, item);
-        shownSections_.insert_or_assign(id, section);
+        shownSections_.insert_or_assign(id, shownSection(section));
         addItem(item);
     }
 
@@ -229,10 +238,13 @@ void CanvasScene::syncGraph() {
     }
 
     if (cardsChanged || cablesChanged) rebuildLevelRows();
-    syncPositions();
+    // Cards that stayed were placed on their own notices, unless those came
+    // while this refresh was due.
+    if (cardsChanged || placesDue_) syncPositions();
     syncFrames();
     if (cardsChanged) restackCards();
-    pending_->refresh();
+    // Its geometry change would have the scene look at every item again.
+    if (model_.pending() || pending_->isVisible()) pending_->refresh();
 }
 
 void CanvasScene::rebuildLevelRows() {
@@ -337,7 +349,11 @@ void CanvasScene::dropCablePictures() {
 
 void CanvasScene::syncPositions() {
     // The patch's own refresh places the cards it brings.
-    if (graphDue_) return followGraph();
+    if (graphDue_) {
+        placesDue_ = true;
+        return followGraph();
+    }
+    placesDue_ = false;
     const auto& positions = model_.positions();
     std::vector<const ostrel::NodeID*> moved;
     for (auto& [id, item] : cards_) {

@@ -141,9 +141,15 @@ private:
         friend bool operator==(const ShownCard&, const ShownCard&) = default;
     };
     std::map<ostrel::NodeID, ShownCard> shownCards_;
-    std::map<ostrel::SectionID, ostrel::GraphSection> shownSections_;
+    struct ShownSection {
+        ostrel::GraphSection section;
+        bool waiting;  // for its program
+        friend bool operator==(const ShownSection&, const ShownSection&) = default;
+    };
+    std::map<ostrel::SectionID, ShownSection> shownSections_;
     std::map<ostrel::Connection, ostrel::Connection> shownCables_;  // with gain, mute and colour
     bool graphDue_ = false;
+    bool placesDue_ = false;
     bool levelsDue_ = false;
     int graphRefreshes_ = 0;
     int cardRefreshes_ = 0;

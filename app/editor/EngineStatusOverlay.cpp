@@ -89,12 +89,15 @@ void EngineStatusOverlay::follow() {
 void EngineStatusOverlay::rebuild() {
     ++rebuilds_;
     const bool dark = Theme::isDark();
+    const std::optional<Shown> before = std::move(shown_);
     shown_ = Shown{model_.engineReport(),
                    statusFigures(model_.engineRunning(), model_.audioLoad(), model_.bufferedMs()), dark,
                    devicePixelRatioF()};
-    const QColor label = Theme::primary(dark);
-    report_->setText(model_.engineReport());
-    report_->setStyleSheet(colorSheet(label));
+    // Only the parts that changed: a new figure in the same colour is one
+    // text, the style sheets and symbols stay.
+    const bool look = !before || before->dark != dark || before->ratio != shown_->ratio;
+    if (look) report_->setStyleSheet(colorSheet(Theme::primary(dark)));
+    if (!before || before->report != shown_->report) report_->setText(shown_->report);
     const auto rows = statusRows(model_.engineRunning(), model_.audioLoad(), model_.bufferedMs());
     for (std::size_t i = 0; i < 2; ++i) {
         Row& row = rows_[i];
@@ -103,17 +106,22 @@ void EngineStatusOverlay::rebuild() {
             continue;
         }
         const StatusRow& data = rows[i];
-        const QColor tone = statusToneColor(data.tone, dark);
-        row.icon->setPixmap(QPixmap::fromImage(Icons::image(data.symbol, tone, 12 * devicePixelRatio())));
-        row.label->setText(data.label);
-        row.value->setText(data.value);
-        row.label->setStyleSheet(colorSheet(tone));
-        row.value->setStyleSheet(colorSheet(tone));
-        row.box->setToolTip(plainToolTip(data.toolTip));
+        const auto toneChanged = [&] {
+            return !before->figures.running ||
+                   (i == 0 ? before->figures.loadTone : before->figures.bufferTone) != data.tone;
+        };
+        if (look || toneChanged()) {
+            const QColor tone = statusToneColor(data.tone, dark);
+            row.icon->setPixmap(QPixmap::fromImage(Icons::image(data.symbol, tone, 12 * devicePixelRatio())));
+            row.label->setStyleSheet(colorSheet(tone));
+            row.value->setStyleSheet(colorSheet(tone));
+        }
+        if (row.label->text() != data.label) row.label->setText(data.label);
+        if (row.value->text() != data.value) row.value->setText(data.value);
+        if (look) row.box->setToolTip(plainToolTip(data.toolTip));
         row.box->show();
     }
     adjustSize();
-    update();
 }
 
 void EngineStatusOverlay::paintEvent(QPaintEvent*) {

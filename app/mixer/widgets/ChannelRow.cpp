@@ -12,6 +12,7 @@
 #include "app/mixer/widgets/MixerPaint.hpp"
 #include "app/mixer/widgets/MuteButton.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/model/gui/WhenShown.hpp"
 
 namespace velorin {
 
@@ -40,7 +41,8 @@ ChannelRow::ChannelRow(GraphModel& model, const ostrel::AudioNode& card, QWidget
     fader_->bind([this] { return card_.gainDB; }, [m, id](double dB) { m->setNodeGain(id, dB); });
     connect(mute_, &QAbstractButton::clicked, this, [m, id] { m->toggleNodeMute(id); });
     connect(watch_, &LevelWatch::changed, this, &ChannelRow::levelChanged);
-    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &ChannelRow::refresh);
+    auto* whenShown = new WhenShown(this, [this] { refresh(); });
+    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, whenShown, &WhenShown::request);
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "app/mixer/widgets/MixerPaint.hpp"
 #include "app/mixer/widgets/MuteButton.hpp"
 #include "app/model/GraphModel.hpp"
+#include "app/model/gui/WhenShown.hpp"
 
 namespace velorin {
 
@@ -36,7 +37,9 @@ ChannelStrip::ChannelStrip(GraphModel& model, const ostrel::AudioNode& card, QWi
     fader_->bind([this] { return card_.gainDB; }, [m, id](double dB) { m->setNodeGain(id, dB); });
     connect(mute_, &QAbstractButton::clicked, this, [m, id] { m->toggleNodeMute(id); });
     connect(&model_, &GraphModel::selectionChanged, this, &ChannelStrip::refresh);
-    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, this, &ChannelStrip::refresh);
+    // A hidden mixer's strips follow the programs that start and quit when shown.
+    auto* whenShown = new WhenShown(this, [this] { refresh(); });
+    connect(&model_.runningApps(), &RunningApps::bundleIDsChanged, whenShown, &WhenShown::request);
     meter_->setBackdrop([this](QPainter& painter, const QRect& rect) { paintPlateBehind(painter, rect, *meter_); });
     place();
     refresh();

@@ -366,6 +366,24 @@ TEST_F(EditorInteraction, BurstOfPatchNoticesInOnePassIsOneRefreshOfTheChangedCa
     EXPECT_EQ(scene.cableCount(), 0u);
 }
 
+TEST_F(EditorInteraction, AProgramThatStartsRefreshesOnlyTheCardsBoundToIt) {
+    TwoCards t = micToPhones(true);
+    const auto bound = add(t.doc.graph, virtualCard("Musik", NodeDirection::input, "zeta"));
+    t.doc.positions[bound] = {400, 600};
+    GraphModel& model = open(t.doc);
+    CanvasScene& scene = editor.scene();
+    const int cardRefreshes = scene.cardRefreshCount();
+    editor.rig.programs->launch("/opt/zeta");
+    model.runningApps().refresh();
+    ASSERT_TRUE(model.runningApps().bundleIDs().contains("zeta"));
+    editor.settle();
+    EXPECT_EQ(scene.cardRefreshCount(), cardRefreshes + 1) << "the card bound to it, now active";
+    editor.rig.programs->launch("/opt/other");
+    model.runningApps().refresh();
+    editor.settle();
+    EXPECT_EQ(scene.cardRefreshCount(), cardRefreshes + 1) << "another program changes no card";
+}
+
 TEST_F(EditorInteraction, CardMenuOffersCopyAsInputOnlyWhereItApplies) {
     struct Case {
         ostrel::AudioNode card;

@@ -217,6 +217,11 @@ TEST_F(EditorWindowTest, HiddenWindowLeavesPanelAndMetersAloneAndShowsTheCurrent
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], QStringLiteral("Auslastung %1 %").arg(int(model.audioLoad())));
     EXPECT_EQ(rows[1], QStringLiteral("Puffer %1 ms").arg(int(model.bufferedMs())));
+    // The panel took the size of its new rows (orange: the load is past 50).
+    const QImage picture = editor->shoot(QStringLiteral("status-after-hidden"));
+    const QPoint corner = status.mapTo(&window, QPoint(status.width() / 2, status.height() / 2));
+    EXPECT_TRUE(picture.rect().contains(corner));
+    EXPECT_GE(status.width(), status.sizeHint().width());
     const auto& level = model.levels().level(t.source);
     EXPECT_TRUE(scene.cardItem(t.source)->levelStrip().takeLevels(level.left, level.right).isEmpty())
         << "the card's meter caught up with the level when shown";
