@@ -46,13 +46,12 @@ Status PipeWireSystem::Impl::chooseDefault(bool input, const std::string& nodeNa
     if (!present()) return status::notRunning;
     if (!stored) return status::unspecified;  // no answer from the session manager
     const std::string& current = input ? defaultSourceName : defaultSinkName;
-    changed.wait_for(lock, kSessionManagerWait, [&] {
-        return !present() || current == expected || choice.defaultEvents > choice.defaultEventsWhenConfigured;
-    });
+    changed.wait_for(lock, kSessionManagerWait, [&] { return !present() || current == expected; });
     if (!present()) return status::notRunning;
-    // It set another default after storing ours: refused.
-    if (current != expected && choice.defaultEvents > choice.defaultEventsWhenConfigured) return status::unspecified;
-    return status::ok;
+    if (current == expected) return status::ok;
+    // Not taken in all that time: refused when it has set another default
+    // since it stored ours, otherwise still on its way.
+    return choice.defaultEvents > choice.defaultEventsWhenConfigured ? status::unspecified : status::ok;
 }
 
 PipeWireSystem::PipeWireSystem(PipeWireSystemOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}

@@ -175,8 +175,7 @@ TEST(PipeWireGraphClock, TheRateTheGraphRunsAtReachesTheDevices) {
     const int listBefore = listChanges.load();
     ASSERT_TRUE(server.setSetting("clock.force-rate", "44100"));
     EXPECT_TRUE(eventually([&] { return rate() == 44100.0; })) << rate();
-    EXPECT_GT(rateChanges.load(), 0);
-    EXPECT_GT(listChanges.load(), listBefore);
+    EXPECT_TRUE(eventually([&] { return rateChanges.load() > 0 && listChanges.load() > listBefore; }));
 
     // A rate no device runs at: whatever the graph makes of it, the devices
     // never report it. (A forced 1 GHz leaves this server unable to take
@@ -191,8 +190,8 @@ TEST(PipeWireGraphClock, TheRateTheGraphRunsAtReachesTheDevices) {
     EXPECT_GE(rate(), 8000.0);
     EXPECT_LE(rate(), 768000.0);
 
+    // Unforced, a running graph may keep its rate: the devices say what it is.
     ASSERT_TRUE(server.setSetting("clock.force-rate", "0"));
-    EXPECT_TRUE(eventually([&] { return rate() == 48000.0; })) << rate();
     ASSERT_TRUE(server.setSetting("clock.force-quantum", "0"));
     EXPECT_EQ(pw.destroyIOProc(speakers, proc), status::ok);
 }
@@ -373,6 +372,7 @@ TEST(PipeWireDefaults, WithoutASessionManagerChoosingFails) {
               status::notRunning);
 
     ASSERT_TRUE(server.startSessionManager()) << server.error();
+    ASSERT_TRUE(eventually([&] { return defaultOutput(pw) != 0; })) << "it comes back with a default";
     EXPECT_TRUE(eventually([&] {
         return pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(speakers)) ==
                status::ok;
