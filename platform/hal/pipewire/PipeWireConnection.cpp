@@ -231,6 +231,7 @@ void PipeWireSystem::Impl::disconnectLocked() {
     if (settingsMetadata) pw_proxy_destroy(settingsMetadata);
     defaultMetadata = settingsMetadata = nullptr;
     defaultMetadataGlobal = settingsMetadataGlobal = 0;
+    metadataGlobals.clear();
     if (registry) pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
     registry = nullptr;
     if (core) pw_core_disconnect(core);
@@ -305,19 +306,10 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
         const std::string name = text(props, PW_KEY_METADATA_NAME);
         const bool isDefault = name == "default";
         if (!isDefault && name != "settings") return;
-        pw_proxy*& slot = isDefault ? defaultMetadata : settingsMetadata;
-        if (slot != nullptr) return;
-        slot = static_cast<pw_proxy*>(
-            pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
-        if (slot == nullptr) return;
-        (isDefault ? defaultMetadataGlobal : settingsMetadataGlobal) = id;
-        pw_metadata_add_listener(reinterpret_cast<pw_metadata*>(slot), isDefault ? &defaultListener : &settingsListener,
-                                 isDefault ? &kDefaultEvents : &kSettingsEvents, this);
-        if (isDefault) {
-            std::lock_guard lock(mu);
-            haveDefaultMetadata = true;
-            changed.notify_all();
-        }
+        // A session manager that restarts may announce its new metadata
+        // before the old one's removal arrives: kept, to bind it then.
+        metadataGlobals[id] = isDefault;
+        bindMetadata(id, isDefault);
         return;
     } else {
         return;
@@ -328,8 +320,13 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
 void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
     unwatchLocked(id);
     std::vector<std::pair<ObjectID, PropertyAddress>> changes;
-    if (id != 0 && (id == defaultMetadataGlobal || id == settingsMetadataGlobal)) {
-        dropMetadata(id == defaultMetadataGlobal);
+    if (const auto known = metadataGlobals.find(id); known != metadataGlobals.end()) {
+        const bool isDefault = known->second;
+        metadataGlobals.erase(known);
+        if (id != (isDefault ? defaultMetadataGlobal : settingsMetadataGlobal)) return;
+        dropMetadata(isDefault);
+        for (const auto& [other, otherIsDefault] : metadataGlobals)
+            if (otherIsDefault == isDefault && bindMetadata(other, isDefault)) break;
         return;
     }
     {
@@ -358,6 +355,22 @@ void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
         changed.notify_all();
     }
     notify(changes);
+}
+
+bool PipeWireSystem::Impl::bindMetadata(std::uint32_t id, bool isDefault) {
+    pw_proxy*& slot = isDefault ? defaultMetadata : settingsMetadata;
+    if (slot != nullptr) return false;
+    slot = static_cast<pw_proxy*>(pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
+    if (slot == nullptr) return false;
+    (isDefault ? defaultMetadataGlobal : settingsMetadataGlobal) = id;
+    pw_metadata_add_listener(reinterpret_cast<pw_metadata*>(slot), isDefault ? &defaultListener : &settingsListener,
+                             isDefault ? &kDefaultEvents : &kSettingsEvents, this);
+    if (isDefault) {
+        std::lock_guard lock(mu);
+        haveDefaultMetadata = true;
+        changed.notify_all();
+    }
+    return true;
 }
 
 void PipeWireSystem::Impl::dropMetadata(bool isDefault) {

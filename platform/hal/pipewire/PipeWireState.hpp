@@ -116,6 +116,7 @@ struct PipeWireSystem::Impl {
     pw_proxy* defaultMetadata = nullptr;
     pw_proxy* settingsMetadata = nullptr;
     std::uint32_t defaultMetadataGlobal = 0, settingsMetadataGlobal = 0;
+    std::map<std::uint32_t, bool> metadataGlobals;  // every "default" (true) and "settings" one announced
     spa_hook defaultListener{}, settingsListener{};
     spa_source* retryTimer = nullptr;
     spa_source* rateTimer = nullptr;  // looks at the clock while procs run
@@ -189,6 +190,7 @@ struct PipeWireSystem::Impl {
     // Registry events (loop thread).
     void onGlobal(std::uint32_t id, const char* type, const spa_dict* props);
     void onGlobalRemove(std::uint32_t id);
+    bool bindMetadata(std::uint32_t id, bool isDefault);
     void dropMetadata(bool isDefault);
     void onMetadata(bool isDefault, const char* key, const char* value);
     void onRateTimer();                          // loop thread

@@ -174,7 +174,7 @@ TEST(PipeWireGraphClock, TheRateTheGraphRunsAtReachesTheDevices) {
     // device list changes with it, so that an engine builds itself anew.
     const int listBefore = listChanges.load();
     ASSERT_TRUE(server.setSetting("clock.force-rate", "44100"));
-    EXPECT_TRUE(eventually([&] { return rate() == 44100.0; })) << rate();
+    EXPECT_TRUE(eventually([&] { return rate() == 44100.0; })) << rate() << server.logs();
     EXPECT_TRUE(eventually([&] { return rateChanges.load() > 0 && listChanges.load() > listBefore; }));
 
     // A rate no device runs at: whatever the graph makes of it, the devices
@@ -372,7 +372,7 @@ TEST(PipeWireDefaults, WithoutASessionManagerChoosingFails) {
               status::notRunning);
 
     ASSERT_TRUE(server.startSessionManager()) << server.error();
-    ASSERT_TRUE(eventually([&] { return defaultOutput(pw) != 0; })) << "it comes back with a default";
+    ASSERT_TRUE(eventually([&] { return defaultOutput(pw) != 0; })) << "it comes back with a default" << server.logs();
     EXPECT_TRUE(eventually([&] {
         return pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(speakers)) ==
                status::ok;
