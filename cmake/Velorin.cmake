@@ -34,6 +34,9 @@ function(velorin_library name)
 endfunction()
 
 # velorin_test(NAME SOURCES ... LIBS ... [LABELS ...] [SERIAL])
+# One label per test: several do not survive the test discovery intact.
+# ctest -L takes a regular expression, so "model-tsan" is run both by
+# -L model and by -L tsan.
 # SERIAL: the cases run alone, for tests whose device threads keep real time
 # and would miss their deadlines beside a full parallel run.
 function(velorin_test name)

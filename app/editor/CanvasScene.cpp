@@ -1,6 +1,7 @@
 #include "app/editor/CanvasScene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
 
@@ -331,14 +332,27 @@ void CanvasScene::prepareCablePictures(const QTransform& view, const QRectF& exp
     }
     const std::size_t shares =
         std::min<std::size_t>((jobs.size() + 2) / 3, static_cast<std::size_t>(std::max(1, pool->maxThreadCount())));
+    // The shares reach the pool threads, and their pictures come back,
+    // through Qt's queue and semaphore. The handoff counter says so in the
+    // language's own terms too, which the thread sanitizer can check (it
+    // cannot see into Qt): every share is made before it is released, and
+    // acquires it before it reads anything of the scene.
+    static std::atomic<std::uint64_t> handoff{0};
     QSemaphore done;
+    std::vector<std::function<void()>> sharesToRun;
+    sharesToRun.reserve(shares);
     for (std::size_t share = 0; share < shares; ++share) {
-        pool->start([&jobs, &done, share, shares] {
+        sharesToRun.push_back([&jobs, &done, share, shares] {
+            (void)handoff.load(std::memory_order_acquire);
             for (std::size_t i = share; i < jobs.size(); i += shares) jobs[i]();
+            handoff.fetch_add(1, std::memory_order_release);
             done.release();
         });
     }
+    handoff.fetch_add(1, std::memory_order_release);
+    for (auto& run : sharesToRun) pool->start(std::move(run));
     done.acquire(static_cast<int>(shares));
+    (void)handoff.load(std::memory_order_acquire);
     jobs.clear();
 }
 

@@ -64,7 +64,10 @@ GraphModel::GraphModel(ModelServices services, QObject* parent) : QObject(parent
     refreshDevices();
     {
         std::vector<std::string> uids;
-        for (const auto& device : ostrel::AudioDevices::list()) uids.push_back(device.uid);
+        for (const auto& device : ostrel::AudioDevices::list()) {
+            uids.push_back(device.uid);
+            knownRates_[device.uid] = device.sampleRate;
+        }
         knownRealUIDs_ = ostrel::DeviceChange::physicalUIDs(uids);
     }
     lastSnapshot_ = snapshot();

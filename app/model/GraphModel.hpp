@@ -484,6 +484,7 @@ private:
     std::set<NodeID> appliedActive_;
     std::unique_ptr<ostrel::DeviceObservation> deviceObservation_;
     std::set<std::string> knownRealUIDs_;
+    std::map<std::string, double> knownRates_;  // every listed device's nominal rate, by UID
     std::optional<QByteArray> lastSnapshot_;  // the undo baseline
     bool isRestoring_ = false;
     QPointer<UndoRegistrar> undoRegistrar_;

@@ -97,10 +97,19 @@ void GraphModel::checkDevicesAfterDelay() {
     deviceDebounce_ = Scheduler::kNoTask;
     refreshDevices();
     std::vector<std::string> uids;
-    for (const auto& device : ostrel::AudioDevices::list()) uids.push_back(device.uid);
+    std::map<std::string, double> rates;
+    for (const auto& device : ostrel::AudioDevices::list()) {
+        uids.push_back(device.uid);
+        rates[device.uid] = device.sampleRate;
+    }
     std::set<std::string> real = ostrel::DeviceChange::physicalUIDs(uids);
-    const bool changed = real != knownRealUIDs_;
+    bool changed = real != knownRealUIDs_;
+    // A device that stays but now runs at another rate (the audio system's
+    // clock changed) needs an engine built for that rate.
+    for (const auto& [uid, rate] : rates)
+        if (auto known = knownRates_.find(uid); known != knownRates_.end() && known->second != rate) changed = true;
     knownRealUIDs_ = std::move(real);
+    knownRates_ = std::move(rates);
     if (changed && engineRunning_) scheduleRestart();
 }
 

@@ -11,6 +11,8 @@
 #include <sched.h>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/hal/SimulatedSystem.hpp"
 #include "platform/hal/pipewire/PipeWireState.hpp"
 
@@ -53,18 +55,6 @@ const pw_node_events kNodeEvents = [] {
 bool isDeviceClass(const std::string& mediaClass) {
     return mediaClass.rfind("Audio/Sink", 0) == 0 || mediaClass.rfind("Audio/Source", 0) == 0 ||
            mediaClass.rfind("Audio/Duplex", 0) == 0;
-}
-
-// The node name inside a default entry such as {"name":"alsa_output.x"}.
-std::string nameFromJSON(const char* value) {
-    if (value == nullptr) return "";
-    const std::string_view json(value);
-    auto key = json.find("\"name\"");
-    if (key == std::string_view::npos) return "";
-    const auto open = json.find('"', json.find(':', key + 6));
-    if (open == std::string_view::npos) return "";
-    const auto close = json.find('"', open + 1);
-    return close == std::string_view::npos ? "" : std::string(json.substr(open + 1, close - open - 1));
 }
 
 PropertyAddress global(Selector s) { return {s, scope::global, kElementMain}; }
@@ -127,6 +117,8 @@ const pw_metadata_events kSettingsEvents = [] {
     return e;
 }();
 
+void onRateTick(void* data, std::uint64_t) { static_cast<PipeWireSystem::Impl*>(data)->onRateTimer(); }
+
 void onRetry(void* data, std::uint64_t) {
     auto* impl = static_cast<PipeWireSystem::Impl*>(data);
     if (impl->quitting) return;
@@ -135,6 +127,23 @@ void onRetry(void* data, std::uint64_t) {
 }
 
 }  // namespace
+
+namespace pipewire {
+
+std::string defaultEntryJSON(const std::string& nodeName) {
+    // Node names are not always UTF-8: replace what is not rather than throw.
+    return nlohmann::json{{"name", nodeName}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string nameFromDefaultEntry(const char* json) {
+    if (json == nullptr) return "";
+    const auto entry = nlohmann::json::parse(json, nullptr, false);
+    if (!entry.is_object()) return "";
+    const auto name = entry.find("name");
+    return name != entry.end() && name->is_string() ? name->get<std::string>() : "";
+}
+
+}  // namespace pipewire
 
 PipeWireSystem::Impl::Impl(PipeWireSystemOptions o) : options(std::move(o)) {
     if (options.pluginFolder.empty()) options.pluginFolder = defaultPluginFolder();
@@ -150,6 +159,7 @@ PipeWireSystem::Impl::Impl(PipeWireSystemOptions o) : options(std::move(o)) {
     if (context == nullptr) context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
     pw_thread_loop_lock(loop);
     retryTimer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), onRetry, this);
+    rateTimer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), onRateTick, this);
     pw_thread_loop_start(loop);
     if (!connectLocked()) scheduleRetryLocked(std::chrono::seconds(1));
     pw_thread_loop_unlock(loop);
@@ -228,6 +238,10 @@ void PipeWireSystem::Impl::disconnectLocked() {
             if (record.proxy != nullptr) pw_proxy_destroy(record.proxy);
         virtuals.clear();
         dropMirrorLocked(changes);
+        haveDefaultMetadata = false;
+        // Another server may run at another rate.
+        graphRate = 0;
+        clockSeen.store(0, std::memory_order_relaxed);
         isConnected.store(false);
         changed.notify_all();
     }
@@ -235,6 +249,8 @@ void PipeWireSystem::Impl::disconnectLocked() {
     if (defaultMetadata) pw_proxy_destroy(defaultMetadata);
     if (settingsMetadata) pw_proxy_destroy(settingsMetadata);
     defaultMetadata = settingsMetadata = nullptr;
+    defaultMetadataGlobal = settingsMetadataGlobal = 0;
+    metadataGlobals.clear();
     if (registry) pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
     registry = nullptr;
     if (core) pw_core_disconnect(core);
@@ -309,13 +325,10 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
         const std::string name = text(props, PW_KEY_METADATA_NAME);
         const bool isDefault = name == "default";
         if (!isDefault && name != "settings") return;
-        pw_proxy*& slot = isDefault ? defaultMetadata : settingsMetadata;
-        if (slot != nullptr) return;
-        slot = static_cast<pw_proxy*>(
-            pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
-        if (slot == nullptr) return;
-        pw_metadata_add_listener(reinterpret_cast<pw_metadata*>(slot), isDefault ? &defaultListener : &settingsListener,
-                                 isDefault ? &kDefaultEvents : &kSettingsEvents, this);
+        // A session manager that restarts may announce its new metadata
+        // before the old one's removal arrives: kept, to bind it then.
+        metadataGlobals[id] = isDefault;
+        bindMetadata(id, isDefault);
         return;
     } else {
         return;
@@ -326,6 +339,15 @@ void PipeWireSystem::Impl::onGlobal(std::uint32_t id, const char* type, const sp
 void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
     unwatchLocked(id);
     std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    if (const auto known = metadataGlobals.find(id); known != metadataGlobals.end()) {
+        const bool isDefault = known->second;
+        metadataGlobals.erase(known);
+        if (id != (isDefault ? defaultMetadataGlobal : settingsMetadataGlobal)) return;
+        dropMetadata(isDefault);
+        for (const auto& [other, otherIsDefault] : metadataGlobals)
+            if (otherIsDefault == isDefault && bindMetadata(other, isDefault)) break;
+        return;
+    }
     {
         std::lock_guard lock(mu);
         if (auto it = nodes.find(id); it != nodes.end()) {
@@ -349,6 +371,44 @@ void PipeWireSystem::Impl::onGlobalRemove(std::uint32_t id) {
         } else {
             return;
         }
+        changed.notify_all();
+    }
+    notify(changes);
+}
+
+bool PipeWireSystem::Impl::bindMetadata(std::uint32_t id, bool isDefault) {
+    pw_proxy*& slot = isDefault ? defaultMetadata : settingsMetadata;
+    if (slot != nullptr) return false;
+    slot = static_cast<pw_proxy*>(pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
+    if (slot == nullptr) return false;
+    (isDefault ? defaultMetadataGlobal : settingsMetadataGlobal) = id;
+    pw_metadata_add_listener(reinterpret_cast<pw_metadata*>(slot), isDefault ? &defaultListener : &settingsListener,
+                             isDefault ? &kDefaultEvents : &kSettingsEvents, this);
+    if (isDefault) {
+        std::lock_guard lock(mu);
+        haveDefaultMetadata = true;
+        changed.notify_all();
+    }
+    return true;
+}
+
+void PipeWireSystem::Impl::dropMetadata(bool isDefault) {
+    pw_proxy*& slot = isDefault ? defaultMetadata : settingsMetadata;
+    spa_hook_remove(isDefault ? &defaultListener : &settingsListener);
+    pw_proxy_destroy(slot);
+    slot = nullptr;
+    (isDefault ? defaultMetadataGlobal : settingsMetadataGlobal) = 0;
+    if (!isDefault) return;
+    // The session manager quit, its metadata with it: no defaults until one
+    // comes back and makes its metadata again.
+    std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    {
+        std::lock_guard lock(mu);
+        haveDefaultMetadata = false;
+        if (!defaultSinkName.empty()) changes.push_back({kSystemObject, global(selector::defaultOutputDevice)});
+        if (!defaultSourceName.empty()) changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
+        defaultSinkName.clear();
+        defaultSourceName.clear();
         changed.notify_all();
     }
     notify(changes);
@@ -395,12 +455,22 @@ void PipeWireSystem::Impl::onMetadata(bool isDefault, const char* key, const cha
             // A null key clears every entry.
             const bool all = key == nullptr;
             if (all || std::strcmp(key, "default.audio.sink") == 0) {
-                defaultSinkName = nameFromJSON(value);
+                defaultSinkName = nameFromDefaultEntry(value);
+                ++choices[0].defaultEvents;
                 changes.push_back({kSystemObject, global(selector::defaultOutputDevice)});
             }
             if (all || std::strcmp(key, "default.audio.source") == 0) {
-                defaultSourceName = nameFromJSON(value);
+                defaultSourceName = nameFromDefaultEntry(value);
+                ++choices[1].defaultEvents;
                 changes.push_back({kSystemObject, global(selector::defaultInputDevice)});
+            }
+            for (int input = 0; input < 2; ++input) {
+                if (!all && std::strcmp(key, input ? "default.configured.audio.source" : "default.configured.audio.sink") != 0)
+                    continue;
+                DefaultChoice& choice = choices[input];
+                choice.configuredName = nameFromDefaultEntry(value);
+                ++choice.configuredEvents;
+                choice.defaultEventsWhenConfigured = choice.defaultEvents;
             }
         } else if (key != nullptr) {
             const double rateBefore = rateLocked();
@@ -410,13 +480,30 @@ void PipeWireSystem::Impl::onMetadata(bool isDefault, const char* key, const cha
             if (std::strcmp(key, "clock.quantum") == 0 && n > 0) clockQuantum = n;
             if (std::strcmp(key, "clock.force-rate") == 0) forceRate = n;
             if (std::strcmp(key, "clock.force-quantum") == 0) forceQuantum = n;
+            rateChangesLocked(rateBefore, changes);
             // The graph clock is every device's clock.
-            for (const auto& [global, node] : nodes) {
-                if (rateLocked() != rateBefore) changes.push_back({node.id, {selector::nominalSampleRate}});
-                if (quantumLocked() != quantumBefore) changes.push_back({node.id, {selector::bufferFrameSize}});
-            }
+            if (quantumLocked() != quantumBefore)
+                for (const auto& [global, node] : nodes) changes.push_back({node.id, {selector::bufferFrameSize}});
         }
         changed.notify_all();
+    }
+    notify(changes);
+}
+
+void PipeWireSystem::Impl::onRateTimer() {
+    std::vector<std::pair<ObjectID, PropertyAddress>> changes;
+    {
+        std::lock_guard lock(mu);
+        const std::uint32_t seen = clockSeen.load(std::memory_order_relaxed);
+        if (seen != graphRate && acceptableRate(seen)) {
+            const double before = rateLocked();
+            graphRate = seen;
+            rateChangesLocked(before, changes);
+            changed.notify_all();
+        }
+        const bool anyRunning =
+            std::any_of(procs.begin(), procs.end(), [](const auto& entry) { return entry.second->running.load(); });
+        if (!anyRunning) pw_loop_update_timer(pw_thread_loop_get_loop(loop), rateTimer, nullptr, nullptr, false);
     }
     notify(changes);
 }

@@ -112,7 +112,7 @@ Status PipeWireSystem::Impl::createVirtual(ObjectID plugin, const std::string& u
         if (auto it = virtuals.find(uid); it != virtuals.end()) it->second.proxy = proxy;
     }
     pw_thread_loop_unlock(loop);
-    if (proxy != nullptr && waitDevice(uid, channels, channels, std::chrono::seconds(3)) != 0) return status::ok;
+    if (proxy != nullptr && waitDevice(uid, channels, channels, kServerWait) != 0) return status::ok;
     removeVirtual(uid);
     return status::unspecified;
 }
@@ -136,7 +136,7 @@ Status PipeWireSystem::Impl::removeVirtual(const std::string& uid) {
         virtuals.erase(uid);
     }
     pw_thread_loop_unlock(loop);
-    waitGone(uid, std::chrono::seconds(2));
+    waitGone(uid, kServerWait);
     return status::ok;
 }
 

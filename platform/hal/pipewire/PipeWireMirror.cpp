@@ -68,7 +68,24 @@ std::string PipeWireSystem::Impl::displayNameLocked(const NodeRecord& node) cons
     return node.name;
 }
 
-double PipeWireSystem::Impl::rateLocked() const { return double(forceRate > 0 ? forceRate : clockRate); }
+double PipeWireSystem::Impl::rateLocked() const {
+    if (graphRate > 0) return double(graphRate);
+    // Until a filter of ours has run, what the settings say, when a device
+    // could run at it: clock.rate is only the configured default.
+    if (acceptableRate(forceRate)) return double(forceRate);
+    if (acceptableRate(clockRate)) return double(clockRate);
+    return 48000.0;
+}
+
+void PipeWireSystem::Impl::rateChangesLocked(double before,
+                                             std::vector<std::pair<ObjectID, PropertyAddress>>& changes) const {
+    if (rateLocked() == before || nodes.empty()) return;
+    // The graph clock is every device's clock; the device list changes
+    // with it, which is what makes an engine build itself anew.
+    for (const auto& [global, node] : nodes)
+        changes.push_back({node.id, PropertyAddress{selector::nominalSampleRate, scope::global, kElementMain}});
+    changes.push_back({kSystemObject, PropertyAddress{selector::devices, scope::global, kElementMain}});
+}
 std::uint32_t PipeWireSystem::Impl::quantumLocked() const { return forceQuantum > 0 ? forceQuantum : clockQuantum; }
 
 const PluginRecord* PipeWireSystem::Impl::pluginLocked(ObjectID id) const {

@@ -28,18 +28,84 @@ void onFilterState(void* data, pw_filter_state, pw_filter_state state, const cha
     }
 }
 
+// The frames a port's buffer has room for, from where its data starts.
+std::uint32_t roomFrames(const spa_data& d) {
+    if (d.data == nullptr || d.chunk == nullptr) return 0;
+    const std::uint32_t offset = std::min(d.chunk->offset, d.maxsize);
+    return (d.maxsize - offset) / sizeof(float);
+}
+
+// A port buffer's first data block, null when it has none to touch.
+spa_data* blockOf(pw_buffer* buffer) {
+    if (buffer == nullptr || buffer->buffer == nullptr || buffer->buffer->n_datas < 1) return nullptr;
+    spa_data* d = &buffer->buffer->datas[0];
+    return d->data != nullptr && d->chunk != nullptr ? d : nullptr;
+}
+
+float* samplesOf(spa_data& d) {
+    return reinterpret_cast<float*>(static_cast<std::uint8_t*>(d.data) + std::min(d.chunk->offset, d.maxsize));
+}
+
+// Takes every port's buffer of this cycle; returns `frames` bounded by what
+// each of them has room for. A port without a buffer (not linked yet) is
+// silence and bounds nothing.
+std::uint32_t takeBuffers(const std::vector<void*>& ports, std::vector<pw_buffer*>& buffers, std::uint32_t frames) {
+    for (std::size_t c = 0; c < ports.size(); ++c) {
+        buffers[c] = pw_filter_dequeue_buffer(ports[c]);
+        if (const spa_data* d = blockOf(buffers[c])) frames = std::min(frames, roomFrames(*d));
+    }
+    return frames;
+}
+
+void giveBuffers(const std::vector<void*>& ports, std::vector<pw_buffer*>& buffers) {
+    for (std::size_t c = 0; c < ports.size(); ++c) {
+        if (buffers[c] != nullptr) pw_filter_queue_buffer(ports[c], buffers[c]);
+        buffers[c] = nullptr;
+    }
+}
+
+// The output ports carry `frames` samples from `source` (interleaved over
+// `channels`), or silence when `source` is null.
+void fillOutputs(ProcRecord& proc, std::uint32_t frames, const float* source) {
+    for (std::size_t c = 0; c < proc.outPorts.size(); ++c) {
+        spa_data* d = blockOf(proc.outBuffers[c]);
+        if (d == nullptr) continue;
+        const std::uint32_t n = std::min(frames, roomFrames(*d));
+        float* dst = samplesOf(*d);
+        for (std::uint32_t i = 0; i < n; ++i) dst[i] = source ? source[i * proc.outputs + c] : 0.0f;
+        d->chunk->size = n * sizeof(float);
+        d->chunk->stride = sizeof(float);
+        d->chunk->flags = 0;
+    }
+}
+
 // The data thread. No locks, no allocation, no system calls.
 void onFilterProcess(void* data, spa_io_position* position) {
     auto* proc = static_cast<ProcRecord*>(data);
     proc->inFlight.fetch_add(1);
-    const std::uint32_t frames = position ? std::uint32_t(position->clock.duration) : 0;
-    const bool run = proc->running.load() && frames > 0 && frames <= kMaxProcFrames;
+    if (position != nullptr) {
+        // The driver's clock: the rate the whole graph runs at.
+        const spa_fraction rate = position->clock.rate;
+        const std::uint32_t hz = rate.num > 0 ? rate.denom / rate.num : 0;
+        if (proc->owner->clockSeen.load(std::memory_order_relaxed) != hz)
+            proc->owner->clockSeen.store(hz, std::memory_order_relaxed);
+    }
+    const std::uint32_t cycle = position ? std::uint32_t(std::min<std::uint64_t>(position->clock.duration, kMaxProcFrames + 1)) : 0;
+    // Never more than the scratch buffers, nor than any port's buffer holds.
+    std::uint32_t frames = cycle <= kMaxProcFrames ? cycle : 0;
+    frames = takeBuffers(proc->inPorts, proc->inBuffers, frames);
+    frames = takeBuffers(proc->outPorts, proc->outBuffers, frames);
+    const bool run = proc->running.load() && frames > 0 && frames == cycle;
     if (run) {
         const std::uint32_t inputs = proc->inputs, outputs = proc->outputs;
         float* in = proc->inScratch.data();
         for (std::uint32_t c = 0; c < inputs; ++c) {
-            const auto* src = static_cast<const float*>(pw_filter_get_dsp_buffer(proc->inPorts[c], frames));
-            for (std::uint32_t i = 0; i < frames; ++i) in[i * inputs + c] = src ? src[i] : 0.0f;
+            spa_data* d = blockOf(proc->inBuffers[c]);
+            // What the peer put in, up to the cycle; silence after it.
+            const std::uint32_t have =
+                d ? std::min({frames, roomFrames(*d), d->chunk->size / std::uint32_t(sizeof(float))}) : 0;
+            const float* src = d ? samplesOf(*d) : nullptr;
+            for (std::uint32_t i = 0; i < frames; ++i) in[i * inputs + c] = i < have ? src[i] : 0.0f;
         }
         float* out = proc->outScratch.data();
         std::fill_n(out, std::size_t(frames) * outputs, 0.0f);
@@ -51,17 +117,15 @@ void onFilterProcess(void* data, spa_io_position* position) {
         tlsCurrent = proc;
         proc->fn(now, inList, outList);
         tlsCurrent = nullptr;
-        for (std::uint32_t c = 0; c < outputs; ++c) {
-            auto* dst = static_cast<float*>(pw_filter_get_dsp_buffer(proc->outPorts[c], frames));
-            if (dst == nullptr) continue;
-            for (std::uint32_t i = 0; i < frames; ++i) dst[i] = out[i * outputs + c];
-        }
+        fillOutputs(*proc, frames, out);
         proc->sampleTime += frames;
     } else {
-        for (void* port : proc->outPorts) {
-            if (auto* dst = static_cast<float*>(pw_filter_get_dsp_buffer(port, frames))) std::fill_n(dst, frames, 0.0f);
-        }
+        // A cycle the proc cannot take whole is silence, as long as the
+        // buffers reach.
+        fillOutputs(*proc, cycle, nullptr);
     }
+    giveBuffers(proc->inPorts, proc->inBuffers);
+    giveBuffers(proc->outPorts, proc->outBuffers);
     proc->inFlight.fetch_sub(1);
 }
 
@@ -142,13 +206,15 @@ Status PipeWireSystem::Impl::createProc(ObjectID device, IOProc fn, IOProcID& ou
     };
     addPorts(PW_DIRECTION_INPUT, proc->inputs, proc->inPorts, "input");
     addPorts(PW_DIRECTION_OUTPUT, proc->outputs, proc->outPorts, "output");
+    proc->inBuffers.assign(proc->inPorts.size(), nullptr);
+    proc->outBuffers.assign(proc->outPorts.size(), nullptr);
     const int connected = pw_filter_connect(proc->filter, pw_filter_flags(PW_FILTER_FLAG_RT_PROCESS | PW_FILTER_FLAG_INACTIVE), nullptr, 0);
     pw_thread_loop_unlock(loop);
 
     bool ready = false;
     if (connected >= 0) {
         std::unique_lock lock(mu);
-        ready = changed.wait_for(lock, std::chrono::seconds(3), [&] {
+        ready = changed.wait_for(lock, kServerWait, [&] {
             const std::uint32_t node = proc->filterNode.load();
             return !isConnected.load() ||
                    (node != 0 && filterPortsLocked(node, true).size() == proc->inputs &&
@@ -198,9 +264,12 @@ Status PipeWireSystem::Impl::startProc(ObjectID device, IOProcID id) {
     }
     proc->running.store(true);
     pw_filter_set_active(proc->filter, true);
+    // While procs run, the graph's clock is looked at a few times a second.
+    timespec soon{0, 50'000'000}, every{0, 250'000'000};
+    pw_loop_update_timer(pw_thread_loop_get_loop(loop), rateTimer, &soon, &every, false);
     pw_thread_loop_unlock(loop);
     // Synchronous: the server has made the links when this returns.
-    return roundTrip(std::chrono::seconds(2)) ? status::ok : status::notRunning;
+    return roundTrip(kServerWait) ? status::ok : status::notRunning;
 }
 
 Status PipeWireSystem::Impl::stopProc(ObjectID device, IOProcID id) {

@@ -71,6 +71,7 @@ struct ProcRecord {
     pw_filter* filter = nullptr;
     spa_hook filterListener{};
     std::vector<void*> inPorts, outPorts;
+    std::vector<pw_buffer*> inBuffers, outBuffers;  // this cycle's, data thread only
     std::vector<float> inScratch, outScratch;
     std::vector<pw_proxy*> links;
     bool linked = false;
@@ -82,6 +83,20 @@ struct ProcRecord {
 };
 
 inline constexpr std::uint32_t kMaxProcFrames = 8192;
+// The graph rates a device may report: anything else the driver's clock or
+// the settings say is refused, and the last good rate stays.
+inline constexpr std::uint32_t kMinGraphRate = 8000, kMaxGraphRate = 768000;
+inline bool acceptableRate(std::uint32_t hz) { return hz >= kMinGraphRate && hz <= kMaxGraphRate; }
+// How long a caller waits for an answer of the server (a round trip, a node
+// it makes) and for each answer of the session manager. Answers take
+// milliseconds; a busy machine may take seconds, which is slow, not failed.
+inline constexpr std::chrono::seconds kServerWait{10};
+inline constexpr std::chrono::seconds kSessionManagerWait{10};
+
+// An entry of the "default" metadata, {"name": "<node.name>"}. Any client
+// names its nodes, so the entry is built and read as JSON, never pasted.
+std::string defaultEntryJSON(const std::string& nodeName);
+std::string nameFromDefaultEntry(const char* json);  // "" when there is none
 
 }  // namespace hal::pipewire
 
@@ -100,8 +115,11 @@ struct PipeWireSystem::Impl {
     spa_hook coreListener{}, registryListener{};
     pw_proxy* defaultMetadata = nullptr;
     pw_proxy* settingsMetadata = nullptr;
+    std::uint32_t defaultMetadataGlobal = 0, settingsMetadataGlobal = 0;
+    std::map<std::uint32_t, bool> metadataGlobals;  // every "default" (true) and "settings" one announced
     spa_hook defaultListener{}, settingsListener{};
     spa_source* retryTimer = nullptr;
+    spa_source* rateTimer = nullptr;  // looks at the clock while procs run
     std::map<std::uint32_t, std::unique_ptr<NodeWatch>> watches;  // by global id
     int pendingSync = -1;
     bool syncDone = false;
@@ -115,7 +133,22 @@ struct PipeWireSystem::Impl {
     std::map<std::uint32_t, PortRecord> ports;  // by global id: every port
     std::vector<ObjectID> order;                // device ids in order of appearance
     std::string defaultSinkName, defaultSourceName;
+    // What the session manager does with a default chosen here: the entry
+    // as it stored it ("default.configured.audio.*"), and how many times
+    // it set the default itself. Index 0 the output, 1 the input.
+    struct DefaultChoice {
+        std::string configuredName;
+        std::uint64_t configuredEvents = 0;
+        std::uint64_t defaultEvents = 0;
+        std::uint64_t defaultEventsWhenConfigured = 0;
+    };
+    DefaultChoice choices[2];
+    bool haveDefaultMetadata = false;  // the session manager's, gone with it
     std::uint32_t clockRate = 48000, clockQuantum = 1024, forceRate = 0, forceQuantum = 0;
+    // The rate the graph runs at, as the driver's clock in a running
+    // filter's position says (0 until one has run on this connection).
+    std::uint32_t graphRate = 0;
+    std::atomic<std::uint32_t> clockSeen{0};  // written by the data thread
     support::ListenerTable listeners;
     std::vector<PluginRecord> plugins;
     std::map<std::string, VirtualRecord> virtuals;  // by UID
@@ -158,7 +191,11 @@ struct PipeWireSystem::Impl {
     // Registry events (loop thread).
     void onGlobal(std::uint32_t id, const char* type, const spa_dict* props);
     void onGlobalRemove(std::uint32_t id);
+    bool bindMetadata(std::uint32_t id, bool isDefault);
+    void dropMetadata(bool isDefault);
     void onMetadata(bool isDefault, const char* key, const char* value);
+    void onRateTimer();                          // loop thread
+    void rateChangesLocked(double before, std::vector<std::pair<ObjectID, PropertyAddress>>& changes) const;
     void onNodeProps(std::uint32_t global, const spa_dict* props);
     void watchLocked(std::uint32_t global);
     void unwatchLocked(std::uint32_t global);
@@ -186,6 +223,9 @@ struct PipeWireSystem::Impl {
     ObjectID waitDevice(std::string_view uid, std::uint32_t inputs, std::uint32_t outputs,
                         std::chrono::milliseconds timeout);
     bool waitGone(std::string_view uid, std::chrono::milliseconds timeout);
+
+    // Default devices (PipeWireSystem.cpp); loop not locked by the caller.
+    Status chooseDefault(bool input, const std::string& nodeName);
 };
 
 }  // namespace hal

@@ -5,9 +5,54 @@
 
 #include <pipewire/extensions/metadata.h>
 
+#include <optional>
+
 #include "platform/hal/pipewire/PipeWireState.hpp"
 
 namespace hal {
+
+Status PipeWireSystem::Impl::chooseDefault(bool input, const std::string& nodeName) {
+    // The session manager makes the configured default the default: it
+    // stores the entry (its echo arrives here), then sets the default
+    // itself, which the default's listeners hear. Both may take long on a
+    // busy machine; only a session manager that is gone, says nothing, or
+    // picks another node is a failure. A default it has stored but not yet
+    // taken is on its way, not refused.
+    const std::string entry = defaultEntryJSON(nodeName);
+    const std::string expected = nameFromDefaultEntry(entry.c_str());
+    DefaultChoice& choice = choices[input ? 1 : 0];
+    pw_thread_loop_lock(loop);
+    if (defaultMetadata == nullptr) {
+        pw_thread_loop_unlock(loop);
+        return status::notRunning;
+    }
+    std::uint64_t before = 0;
+    bool storedBefore = false;  // the same entry again need not be told twice
+    {
+        std::lock_guard lock(mu);
+        before = choice.configuredEvents;
+        storedBefore = before > 0 && choice.configuredName == expected;
+    }
+    pw_metadata_set_property(reinterpret_cast<pw_metadata*>(defaultMetadata), PW_ID_CORE,
+                             input ? "default.configured.audio.source" : "default.configured.audio.sink",
+                             "Spa:String:JSON", entry.c_str());
+    pw_thread_loop_unlock(loop);
+
+    std::unique_lock lock(mu);
+    const auto present = [&] { return isConnected.load() && haveDefaultMetadata; };
+    const bool stored = changed.wait_for(lock, kSessionManagerWait, [&] {
+        return !present() || storedBefore || (choice.configuredEvents > before && choice.configuredName == expected);
+    });
+    if (!present()) return status::notRunning;
+    if (!stored) return status::unspecified;  // no answer from the session manager
+    const std::string& current = input ? defaultSourceName : defaultSinkName;
+    changed.wait_for(lock, kSessionManagerWait, [&] { return !present() || current == expected; });
+    if (!present()) return status::notRunning;
+    if (current == expected) return status::ok;
+    // Not taken in all that time: refused when it has set another default
+    // since it stored ours, otherwise still on its way.
+    return choice.defaultEvents > choice.defaultEventsWhenConfigured ? status::unspecified : status::ok;
+}
 
 PipeWireSystem::PipeWireSystem(PipeWireSystemOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
@@ -107,7 +152,7 @@ bool PipeWireSystem::isPropertySettable(ObjectID object, const PropertyAddress& 
 
 Status PipeWireSystem::setPropertyData(ObjectID object, const PropertyAddress& address, const PropertyValue& value,
                                        const PropertyValue& /*qualifier*/) {
-    std::string sinkOrSource;
+    std::optional<bool> defaultInput;  // set when a default device is chosen
     std::string nodeName;
     {
         std::lock_guard lock(impl_->mu);
@@ -122,7 +167,7 @@ Status PipeWireSystem::setPropertyData(ObjectID object, const PropertyAddress& a
             const NodeRecord* node = impl_->deviceLocked(*id);
             const bool input = address.selector == selector::defaultInputDevice;
             if (node == nullptr || impl_->channelsLocked(*node, input) == 0) return status::badDevice;
-            sinkOrSource = input ? "default.configured.audio.source" : "default.configured.audio.sink";
+            defaultInput = input;
             nodeName = node->uid;
         } else {
             PropertyValue ignored;
@@ -130,28 +175,12 @@ Status PipeWireSystem::setPropertyData(ObjectID object, const PropertyAddress& a
             return s == status::ok ? status::illegalOperation : s;
         }
     }
-    if (sinkOrSource.empty()) {
+    if (!defaultInput) {
         const auto* dictionary = std::get_if<CommandDictionary>(&value);
         if (dictionary == nullptr) return status::badPropertySize;
         return impl_->command(object, *dictionary);
     }
-    // The session manager makes the configured default the default.
-    pw_thread_loop_lock(impl_->loop);
-    if (impl_->defaultMetadata == nullptr) {
-        pw_thread_loop_unlock(impl_->loop);
-        return status::notRunning;
-    }
-    const std::string json = "{ \"name\": \"" + nodeName + "\" }";
-    pw_metadata_set_property(reinterpret_cast<pw_metadata*>(impl_->defaultMetadata), PW_ID_CORE, sinkOrSource.c_str(),
-                             "Spa:String:JSON", json.c_str());
-    pw_thread_loop_unlock(impl_->loop);
-    const bool input = sinkOrSource.find("source") != std::string::npos;
-    std::unique_lock lock(impl_->mu);
-    const bool taken = impl_->changed.wait_for(lock, std::chrono::seconds(2), [&] {
-        return (input ? impl_->defaultSourceName : impl_->defaultSinkName) == nodeName;
-    });
-    // Without a session manager nothing makes the configured default the default.
-    return taken ? status::ok : status::unspecified;
+    return impl_->chooseDefault(*defaultInput, nodeName);
 }
 
 Status PipeWireSystem::addPropertyListener(ObjectID object, const PropertyAddress& address, Poster queue,

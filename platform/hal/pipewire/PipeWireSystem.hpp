@@ -86,11 +86,11 @@ public:
     // Blocks until the server has told this client everything it had when
     // called (a round trip), or the timeout passes. False on timeout or
     // without a connection.
-    bool sync(std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    bool sync(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The device of a UID, waiting up to `timeout` for it to appear with
     // at least the given channel counts. 0 when it does not.
     ObjectID waitForDevice(std::string_view uid, std::uint32_t inputs, std::uint32_t outputs,
-                           std::chrono::milliseconds timeout = std::chrono::seconds(3));
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The server's global id of a device's node, 0 when unknown.
     std::uint32_t nodeGlobalID(ObjectID device) const;
     // Rescans the plug-in folder (also done by every bundle look-up).

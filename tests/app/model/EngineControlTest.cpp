@@ -251,6 +251,22 @@ TEST_F(EngineControl, DeviceChangesRestartOnlyForRealDevicesAfterTheDebounce) {
     EXPECT_FALSE(m.knownRealUIDs().count("usb"));
 }
 
+TEST_F(EngineControl, ADeviceNowRunningAtAnotherRateRestartsTheEngine) {
+    GraphModel& m = make();
+    m.start();
+    rig.run(400ms);
+    QSignalSpy report(&m, &GraphModel::engineReportChanged);
+    // The audio system's clock changes; a device-list notice comes with it.
+    rig.sys->setNominalSampleRate(rig.sys->findDevice("spk"), 44100);
+    rig.device("cable-ABC", "Eigener Kanal", {2}, {2});
+    rig.run(3s);
+    EXPECT_EQ(report.count(), 2) << "restarted for the new rate";
+
+    rig.sys->removeDevice(rig.sys->findDevice("cable-ABC"));
+    rig.run(3s);
+    EXPECT_EQ(report.count(), 2) << "the same rates again restart nothing";
+}
+
 TEST_F(EngineControl, ProgramChangesRestartOnlyWhenTheActiveCardsChange) {
     ostrel::AudioGraph g;
     add(g, virtualCard("Spiel", NodeDirection::input, "game"));

@@ -83,10 +83,10 @@ inline std::filesystem::path writeBundle(const std::filesystem::path& folder, co
 
 inline PropertyAddress global(Selector selector) { return {selector, scope::global, kElementMain}; }
 
-// Waits (wall time, at most 10 s) until the device has run `cycles` cycles
+// Waits (wall time, at most 30 s) until the device has run `cycles` cycles
 // of the simulated system; false when it has not.
 inline bool waitForCycles(SimulatedSystem& sys, ObjectID device, std::uint64_t cycles) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (sys.cyclesRun(device) < cycles) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include <sys/resource.h>
@@ -178,33 +179,87 @@ TEST(PipeWireServerChoice, AnsweringServerIsChosen) {
     installSystem(before);
 }
 
-TEST(PipeWireGraphClock, RateAndQuantumChangesReachTheDevices) {
+TEST(PipeWireGraphClock, TheRateTheGraphRunsAtReachesTheDevices) {
     auto& server = testing::sharedPipeWireServer();
     ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
     ASSERT_TRUE(server.createNode("clock-speakers", "Lautsprecher", "Audio/Sink", 2));
     PipeWireSystem pw;
-    const ObjectID speakers = pw.waitForDevice("clock-speakers", 0, 2);
+    const ObjectID speakers = pw.waitForDevice("clock-speakers", 0, 2, testing::kServerPatience);
     ASSERT_NE(speakers, 0u);
-    std::atomic<int> rateChanges{0}, sizeChanges{0};
-    ListenerToken a = 0, b = 0;
+    std::atomic<int> rateChanges{0}, sizeChanges{0}, listChanges{0};
+    std::atomic<std::uint32_t> seenFrames{0};
+    ListenerToken a = 0, b = 0, c = 0;
     ASSERT_EQ(pw.addPropertyListener(speakers, global(selector::nominalSampleRate), {}, [&](auto) { ++rateChanges; }, a),
               status::ok);
     ASSERT_EQ(pw.addPropertyListener(speakers, global(selector::bufferFrameSize), {}, [&](auto) { ++sizeChanges; }, b),
               status::ok);
-    auto read = [&](Selector selector) {
+    ASSERT_EQ(pw.addPropertyListener(kSystemObject, global(selector::devices), {}, [&](auto) { ++listChanges; }, c),
+              status::ok);
+    auto rate = [&] {
         PropertyValue value;
-        pw.getPropertyData(speakers, global(selector), value);
-        return value;
+        pw.getPropertyData(speakers, global(selector::nominalSampleRate), value);
+        return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
     };
+    IOProcID proc = 0;
+    ASSERT_EQ(pw.createIOProc(speakers, [&](const IOTimeStamp&, const AudioBufferList&, AudioBufferList& out) {
+        seenFrames.store(out.buffers[0].byteSize / 8);
+    }, proc), status::ok);
+    ASSERT_EQ(pw.startDevice(speakers, proc), status::ok);
+    ASSERT_TRUE(eventually([&] { return seenFrames.load() > 0; }));
+
     ASSERT_TRUE(server.setSetting("clock.force-quantum", "128"));
     EXPECT_TRUE(eventually([&] { return sizeChanges.load() > 0; }));
-    EXPECT_EQ(std::get<std::uint32_t>(read(selector::bufferFrameSize)), 128u);
+    PropertyValue size;
+    pw.getPropertyData(speakers, global(selector::bufferFrameSize), size);
+    EXPECT_EQ(std::get<std::uint32_t>(size), 128u);
+
+    // The graph itself runs at the forced rate: the devices say so, and the
+    // device list changes with it, so that an engine builds itself anew.
+    const int listBefore = listChanges.load();
     ASSERT_TRUE(server.setSetting("clock.force-rate", "44100"));
-    EXPECT_TRUE(eventually([&] { return rateChanges.load() > 0; }));
-    EXPECT_EQ(std::get<double>(read(selector::nominalSampleRate)), 44100.0);
+    EXPECT_TRUE(eventually([&] { return rate() == 44100.0; })) << rate() << server.logs();
+    EXPECT_TRUE(eventually([&] { return rateChanges.load() > 0 && listChanges.load() > listBefore; }));
+
+    // A rate no device runs at: whatever the graph makes of it, the devices
+    // never report it. (A forced 1 GHz leaves this server unable to take
+    // new clients, so the test stays at 1 MHz.)
+    ASSERT_TRUE(server.setSetting("clock.force-rate", "1000000"));
+    ASSERT_TRUE(pw.sync(testing::kServerPatience));
+    const int cyclesLater = 3;
+    for (int i = 0; i < cyclesLater; ++i) {
+        seenFrames.store(0);
+        ASSERT_TRUE(eventually([&] { return seenFrames.load() > 0; })) << "the graph keeps running";
+    }
+    EXPECT_GE(rate(), 8000.0);
+    EXPECT_LE(rate(), 768000.0);
+
+    // Unforced, a running graph may keep its rate: the devices say what it is.
     ASSERT_TRUE(server.setSetting("clock.force-rate", "0"));
-    EXPECT_TRUE(eventually([&] { return std::get<double>(read(selector::nominalSampleRate)) == 48000.0; }));
     ASSERT_TRUE(server.setSetting("clock.force-quantum", "0"));
+    EXPECT_EQ(pw.destroyIOProc(speakers, proc), status::ok);
+}
+
+// Before any filter of ours runs, the settings are all there is to go by,
+// and only a rate a device can run at is believed.
+TEST(PipeWireGraphClock, SettingsOutsideTheRangeAreNotBelieved) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    ASSERT_TRUE(server.createNode("settings-speakers", "Lautsprecher", "Audio/Sink", 2));
+    PipeWireSystem pw;
+    const ObjectID speakers = pw.waitForDevice("settings-speakers", 0, 2, testing::kServerPatience);
+    ASSERT_NE(speakers, 0u);
+    auto rate = [&] {
+        PropertyValue value;
+        pw.getPropertyData(speakers, global(selector::nominalSampleRate), value);
+        return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
+    };
+    for (const char* forced : {"1000000", "7999", "768001"}) {
+        ASSERT_TRUE(server.setSetting("clock.force-rate", forced));
+        ASSERT_TRUE(pw.sync(testing::kServerPatience)) << server.logs();
+        ASSERT_TRUE(pw.sync(testing::kServerPatience));
+        EXPECT_EQ(rate(), 48000.0) << forced;
+    }
+    ASSERT_TRUE(server.setSetting("clock.force-rate", "0"));
 }
 
 TEST(PipeWireVirtualDevices, EndWithTheSystemThatMadeThem) {
@@ -280,7 +335,7 @@ TEST(PipeWireNodeChange, ARenamedNodeRenamesItsDevice) {
     ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
     RenamingSink sink("renaming-sink", "Vorher");
     PipeWireSystem pw;
-    const ObjectID device = pw.waitForDevice("renaming-sink", 0, 2);
+    const ObjectID device = pw.waitForDevice("renaming-sink", 0, 2, testing::kServerPatience);
     ASSERT_NE(device, 0u);
     auto name = [&] {
         PropertyValue value;
@@ -299,13 +354,82 @@ TEST(PipeWireNodeChange, ARenamedNodeRenamesItsDevice) {
         << "a changing node changes the device list";
 }
 
+ObjectID defaultOutput(PipeWireSystem& pw) {
+    PropertyValue value;
+    EXPECT_EQ(pw.getPropertyData(kSystemObject, global(selector::defaultOutputDevice), value), status::ok);
+    return std::holds_alternative<std::uint32_t>(value) ? std::get<std::uint32_t>(value) : 0;
+}
+
+// What the session manager stored under a key of the "default" metadata.
+nlohmann::json storedDefault(testing::PrivatePipeWireServer& server, const std::string& key) {
+    const std::string listed = server.run({"pw-metadata", "-n", "default", "0", key}).output;
+    const std::string from = "value:'", to = "' type:";
+    const auto begin = listed.find(from);
+    const auto end = listed.rfind(to);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return nullptr;
+    return nlohmann::json::parse(listed.substr(begin + from.size(), end - begin - from.size()), nullptr, false);
+}
+
+TEST(PipeWireDefaults, ANodeNameWithQuotesIsOneNameBothWays) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    const std::string evil = R"(evil", "x": "y)";
+    ASSERT_TRUE(server.createNode(evil, "Böse", "Audio/Sink", 2));
+    ASSERT_TRUE(server.createNode("plain-speakers", "Lautsprecher", "Audio/Sink", 2));
+    PipeWireSystem pw;
+    const ObjectID device = pw.waitForDevice(evil, 0, 2, testing::kServerPatience);
+    const ObjectID plain = pw.waitForDevice("plain-speakers", 0, 2, testing::kServerPatience);
+    ASSERT_NE(device, 0u);
+    ASSERT_NE(plain, 0u);
+    ASSERT_EQ(pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(plain)), status::ok);
+    ASSERT_TRUE(eventually([&] { return defaultOutput(pw) == plain; }));
+
+    ASSERT_EQ(pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(device)), status::ok);
+    EXPECT_TRUE(eventually([&] { return defaultOutput(pw) == device; })) << "the name read back is the whole name";
+    const auto stored = storedDefault(server, "default.configured.audio.sink");
+    EXPECT_EQ(stored, (nlohmann::json{{"name", evil}})) << "one key, the whole name: " << stored.dump();
+}
+
+// The session manager quits and comes back: without it no default can be
+// chosen, and the call says so at once; with it back, it can again.
+TEST(PipeWireDefaults, WithoutASessionManagerChoosingFails) {
+    auto& server = testing::sharedPipeWireServer();
+    ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
+    ASSERT_TRUE(server.createNode("lonely-speakers", "Lautsprecher", "Audio/Sink", 2));
+    PipeWireSystem pw;
+    const ObjectID speakers = pw.waitForDevice("lonely-speakers", 0, 2, testing::kServerPatience);
+    ASSERT_NE(speakers, 0u);
+    std::atomic<int> told{0};
+    ListenerToken token = 0;
+    ASSERT_EQ(pw.addPropertyListener(kSystemObject, global(selector::defaultOutputDevice), {}, [&](auto) { ++told; },
+                                     token),
+              status::ok);
+    ASSERT_EQ(pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(speakers)), status::ok);
+    ASSERT_TRUE(eventually([&] { return defaultOutput(pw) == speakers; }));
+
+    const int before = told.load();
+    server.stopSessionManager();
+    EXPECT_TRUE(eventually([&] { return defaultOutput(pw) == 0 && told.load() > before; }))
+        << "its defaults go with it" << server.logs();
+    EXPECT_EQ(pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(speakers)),
+              status::notRunning);
+
+    ASSERT_TRUE(server.startSessionManager()) << server.error();
+    ASSERT_TRUE(eventually([&] { return defaultOutput(pw) != 0; })) << "it comes back with a default" << server.logs();
+    EXPECT_TRUE(eventually([&] {
+        return pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(speakers)) ==
+               status::ok;
+    }));
+    EXPECT_TRUE(eventually([&] { return defaultOutput(pw) == speakers; }));
+}
+
 // Run alone: it stops the shared server of this executable and starts it again.
 TEST(PipeWireServerLoss, ConnectionComesBackAndTheDeviceListFollows) {
     auto& server = testing::sharedPipeWireServer();
     ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
     ASSERT_TRUE(server.createNode("loss-speakers", "Lautsprecher", "Audio/Sink", 2));
     PipeWireSystem pw;
-    const ObjectID speakers = pw.waitForDevice("loss-speakers", 0, 2);
+    const ObjectID speakers = pw.waitForDevice("loss-speakers", 0, 2, testing::kServerPatience);
     ASSERT_NE(speakers, 0u);
     std::atomic<int> changes{0};
     ListenerToken token = 0;
@@ -325,7 +449,7 @@ TEST(PipeWireServerLoss, ConnectionComesBackAndTheDeviceListFollows) {
     ASSERT_TRUE(server.startServer()) << server.error();
     ASSERT_TRUE(eventually([&] { return pw.connected(); })) << "it connects again by itself";
     ASSERT_TRUE(server.createNode("loss-speakers", "Lautsprecher", "Audio/Sink", 2));
-    const ObjectID again = pw.waitForDevice("loss-speakers", 0, 2);
+    const ObjectID again = pw.waitForDevice("loss-speakers", 0, 2, testing::kServerPatience);
     ASSERT_NE(again, 0u) << "the device list follows the new server";
     EXPECT_NE(again, speakers) << "a device of another run of the server is another object";
     ASSERT_EQ(pw.createIOProc(again, [](auto&, auto&, auto&) {}, proc), status::ok);

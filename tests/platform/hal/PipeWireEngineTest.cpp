@@ -59,7 +59,7 @@ protected:
     hal::ObjectID node(const std::string& uid, const std::string& name, const char* mediaClass, unsigned channels) {
         if (!server.createNode(uid, name, mediaClass, channels)) return 0;
         const bool source = std::string(mediaClass).rfind("Audio/Source", 0) == 0;
-        return pw->waitForDevice(uid, source ? channels : 0, source ? 0 : channels);
+        return pw->waitForDevice(uid, source ? channels : 0, source ? 0 : channels, hal::testing::kServerPatience);
     }
     std::filesystem::path writeNoise(const std::string& file, double seconds, std::uint32_t channels, float amplitude) {
         hal::WavData wav;
@@ -130,7 +130,7 @@ TEST_F(PipeWireEngine, GainCardHalvesTheLevelAndTheDelayIsWhatTheEngineReports) 
         if (auto it = buffered.find(cards["Speakers"]); it != buffered.end()) reported.push_back(it->second);
         std::this_thread::sleep_for(30ms);
     }
-    EXPECT_TRUE(player.waitForEnd(5s));
+    EXPECT_TRUE(player.waitForEnd(hal::testing::kServerPatience));
     std::this_thread::sleep_for(200ms);
     recorder.finish();
     EXPECT_GT(engine->audioLoad(), 0.0f) << "the callbacks report their load";
@@ -204,7 +204,7 @@ TEST_F(PipeWireEngine, VirtualChannelCarriesAnOutsideStream) {
     ASSERT_TRUE(player.waitForPort("output_FR", true));
     ASSERT_TRUE(hal::testing::link(server, "velorin-vc-player:output_FL", uid + ":playback_FL"));
     ASSERT_TRUE(hal::testing::link(server, "velorin-vc-player:output_FR", uid + ":playback_FR"));
-    EXPECT_TRUE(player.waitForEnd(5s));
+    EXPECT_TRUE(player.waitForEnd(hal::testing::kServerPatience));
     std::this_thread::sleep_for(100ms);
     recorder.finish();
     engine->stop();
@@ -255,7 +255,7 @@ TEST_F(PipeWireEngine, UnpluggedNodeFallsBackAndReturns) {
     ASSERT_EQ(hal::system().addPropertyListener(hal::kSystemObject, {hal::selector::devices}, queue.poster(),
                                                 [](auto) {}, token),
               hal::status::ok);
-    const hal::ObjectID main = pw->waitForDevice("up-main", 0, 2);
+    const hal::ObjectID main = pw->waitForDevice("up-main", 0, 2, hal::testing::kServerPatience);
     ASSERT_TRUE(server.destroyObject(pw->nodeGlobalID(main)));
     ASSERT_TRUE(eventually([&] { return queue.run() > 0; }));
     EXPECT_GT(level("Monitor"), 0.05f) << "the other output keeps running";

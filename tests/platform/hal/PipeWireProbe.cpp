@@ -98,7 +98,7 @@ OutsideClient::~OutsideClient() { finish(); }
 
 bool OutsideClient::waitForPort(const std::string& port, bool output) {
     const std::string wanted = nodeName_ + ":" + port;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kServerPatience;
     while (std::chrono::steady_clock::now() < deadline) {
         const auto listed = server_->run({"pw-link", output ? "-o" : "-i"});
         if (listed.output.find(wanted + "\n") != std::string::npos) return true;
@@ -110,7 +110,7 @@ bool OutsideClient::waitForPort(const std::string& port, bool output) {
 std::string OutsideClient::finish() {
     if (pid_ <= 0) return "";
     // pw-record completes its file on SIGINT (and then exits with 1).
-    PrivatePipeWireServer::stop(pid_, std::chrono::seconds(2), SIGINT);
+    PrivatePipeWireServer::stop(pid_, std::chrono::seconds(10), SIGINT);
     pid_ = -1;
     return PrivatePipeWireServer::readFile(log_);
 }

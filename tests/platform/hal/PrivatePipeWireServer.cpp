@@ -87,8 +87,14 @@ PrivatePipeWireServer::PrivatePipeWireServer() {
         return;
     }
     // The bus must exist before the server looks for it.
-    for (int i = 0; i < 500 && !std::filesystem::exists(runtime / "bus"); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + kServerPatience;
+    while (!std::filesystem::exists(runtime / "bus")) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            error_ = "the session bus for the private PipeWire server did not come up" + logs();
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     startServer();
 }
 
@@ -98,22 +104,31 @@ bool PrivatePipeWireServer::startServer() {
         error_ = "cannot start pipewire (scripts/setup.sh installs it)";
         return false;
     }
-    if (!waitUntil({"pw-cli", "info", "0"}, "PipeWire:Interface:Core", std::chrono::seconds(10))) {
-        error_ = "the private PipeWire server did not answer within 10 s" + logs();
+    if (!waitUntil({"pw-cli", "info", "0"}, "PipeWire:Interface:Core")) {
+        error_ = "the private PipeWire server did not answer" + logs();
         return false;
     }
+    return startSessionManager();
+}
+
+bool PrivatePipeWireServer::startSessionManager() {
     sessionManager_ = spawnWithOutput({"wireplumber"}, folder_ / "wireplumber.log");
     if (sessionManager_ < 0) {
         error_ = "cannot start wireplumber (scripts/setup.sh installs it)";
         return false;
     }
     // Only the session manager makes the "default" metadata.
-    if (!waitUntil({"pw-metadata", "-n", "default"}, "Found \"default\" metadata", std::chrono::seconds(10))) {
-        error_ = "WirePlumber did not come up on the private PipeWire server within 10 s" + logs();
+    if (!waitUntil({"pw-metadata", "-n", "default"}, "Found \"default\" metadata")) {
+        error_ = "WirePlumber did not come up on the private PipeWire server" + logs();
         return false;
     }
     error_.clear();
     return true;
+}
+
+void PrivatePipeWireServer::stopSessionManager() {
+    stop(sessionManager_);
+    sessionManager_ = -1;
 }
 
 void PrivatePipeWireServer::stopServer() {
@@ -138,12 +153,19 @@ PrivatePipeWireServer::~PrivatePipeWireServer() {
     }
 }
 
-bool PrivatePipeWireServer::waitUntil(const std::vector<std::string>& argv, const std::string& expect,
-                                      std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+// Asks again and again until the answer comes, for as long as a busy
+// machine may need; a program that has already ended will not answer.
+bool PrivatePipeWireServer::waitUntil(const std::vector<std::string>& argv, const std::string& expect) {
+    const auto deadline = std::chrono::steady_clock::now() + kServerPatience;
     while (std::chrono::steady_clock::now() < deadline) {
-        const auto result = run(argv, std::chrono::milliseconds(1500));
+        const auto result = run(argv, std::chrono::seconds(10));
         if (result.exitCode == 0 && result.output.find(expect) != std::string::npos) return true;
+        for (pid_t* pid : {&server_, &sessionManager_}) {
+            if (*pid > 0 && wait(*pid, std::chrono::milliseconds(0)) != -2) {
+                *pid = -1;  // it died, and is reaped
+                return false;
+            }
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -156,8 +178,17 @@ bool PrivatePipeWireServer::createNode(const std::string& name, const std::strin
         for (unsigned c = 0; c < channels; ++c) positions += " AUX" + std::to_string(c);
         positions += " ]";
     }
-    const std::string props = "{ factory.name=support.null-audio-sink node.name=\"" + name + "\" node.description=\"" +
-                              description + "\" media.class=" + mediaClass +
+    // Quoted, so that any name reaches the server as it is.
+    const auto quoted = [](const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    };
+    const std::string props = "{ factory.name=support.null-audio-sink node.name=" + quoted(name) +
+                              " node.description=" + quoted(description) + " media.class=" + mediaClass +
                               " object.linger=true audio.rate=48000 audio.channels=" + std::to_string(channels) +
                               " audio.position=" + positions +
                               " node.pause-on-idle=false session.suspend-timeout-seconds=0"

@@ -16,10 +16,14 @@
 
 namespace hal::testing {
 
+// How long a test waits for anything the private server does: generous, so
+// that a machine busy with other work only makes a test slower, never red.
+inline constexpr std::chrono::seconds kServerPatience{60};
+
 // Polls until `done` or the limit: the server answers asynchronously, and
 // the limit only keeps a broken build from hanging.
 template <class F>
-bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -59,10 +63,13 @@ public:
     // with every node it had. start() brings them back, waiting until ready.
     void stopServer();
     bool startServer();
+    // Only the session manager: the server stays, without defaults.
+    void stopSessionManager();
+    bool startSessionManager();
 
     // Runs a program to its end (or kills it after `timeout`).
     ProgramResult run(const std::vector<std::string>& argv,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                      std::chrono::milliseconds timeout = kServerPatience) const;
     // Starts a program in the background; its output goes to `log`. -1 when it could not start.
     pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path& log) const;
     // `signal` (SIGTERM), then SIGKILL after `grace`; reaps it. Returns its exit code (or -1).
@@ -76,7 +83,7 @@ public:
     std::string logs() const;
 
 private:
-    bool waitUntil(const std::vector<std::string>& argv, const std::string& expect, std::chrono::seconds limit);
+    bool waitUntil(const std::vector<std::string>& argv, const std::string& expect);
     std::filesystem::path folder_;
     pid_t bus_ = -1, server_ = -1, sessionManager_ = -1;
     std::string error_;

@@ -93,7 +93,7 @@ public:
         const char* mediaClass = inputs > 0 && outputs > 0 ? "Audio/Duplex" : inputs > 0 ? "Audio/Source/Virtual" : "Audio/Sink";
         if (!server_.createNode(uid, name, mediaClass, std::max(inputs, outputs))) return 0;
         added_.push_back(uid);
-        return pw->waitForDevice(uid, inputs, outputs);
+        return pw->waitForDevice(uid, inputs, outputs, kServerPatience);
     }
     bool removeDevice(const std::string& uid) override {
         std::erase(added_, uid);

@@ -268,12 +268,30 @@ void defaultDevicesCanBeChosen(Rig& r) {
     ASSERT_NE(second, 0u);
     ASSERT_NE(mic, 0u);
     EXPECT_TRUE(s.isPropertySettable(kSystemObject, global(selector::defaultOutputDevice)));
-    for (ObjectID device : {second, first}) {
-        ASSERT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(device)), status::ok);
-        EXPECT_EQ(r.read<std::uint32_t>(kSystemObject, global(selector::defaultOutputDevice)), device);
-    }
-    ASSERT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultInputDevice), std::uint32_t(mic)), status::ok);
-    EXPECT_EQ(r.read<std::uint32_t>(kSystemObject, global(selector::defaultInputDevice)), mic);
+    // A chosen default may take effect after the call returns (a session
+    // manager makes it the default): the default's listeners tell.
+    std::atomic<int> told{0};
+    ListenerToken token = 0;
+    ASSERT_EQ(s.addPropertyListener(kSystemObject, {selector::wildcard, scope::global, kElementMain}, {},
+                                    [&](auto) { ++told; }, token),
+              status::ok);
+    auto becomes = [&](Selector which, ObjectID device) {
+        const int before = told.load();
+        const bool change = r.read<std::uint32_t>(kSystemObject, global(which)) != device;
+        EXPECT_EQ(s.setPropertyData(kSystemObject, global(which), std::uint32_t(device)), status::ok);
+        return eventually([&] {
+            PropertyValue value;
+            return (!change || told.load() > before) &&
+                   s.getPropertyData(kSystemObject, global(which), value) == status::ok &&
+                   std::get<std::uint32_t>(value) == device;
+        });
+    };
+    for (ObjectID device : {second, first}) EXPECT_TRUE(becomes(selector::defaultOutputDevice, device)) << device;
+    EXPECT_TRUE(becomes(selector::defaultInputDevice, mic));
+    // The default chosen once more stays, and is no failure.
+    EXPECT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(first)), status::ok);
+    EXPECT_EQ(r.read<std::uint32_t>(kSystemObject, global(selector::defaultOutputDevice)), first);
+    ASSERT_EQ(s.removePropertyListener(kSystemObject, {selector::wildcard, scope::global, kElementMain}, token), status::ok);
     EXPECT_EQ(s.setPropertyData(kSystemObject, global(selector::defaultInputDevice), std::uint32_t(second)),
               status::badDevice)
         << "an output-only device cannot be the default input";

@@ -4,6 +4,7 @@
 // while its hold stays put.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -21,6 +22,15 @@ using namespace velorin::test;
 namespace {
 
 using hal::testing::waitForCycles;
+
+std::uint32_t bufferFrames(hal::System& system, hal::ObjectID device) {
+    hal::PropertyValue value;
+    if (system.getPropertyData(device, {hal::selector::bufferFrameSize, hal::scope::global, hal::kElementMain}, value) !=
+        hal::status::ok)
+        return 0;
+    const auto* frames = std::get_if<std::uint32_t>(&value);
+    return frames ? *frames : 0;
+}
 
 std::vector<float> stereoTone(std::size_t frames, float level) {
     std::vector<float> tone(2 * frames);
@@ -55,10 +65,18 @@ TEST(MixerLive, StripMeterFollowsAToneSwitchedOnAndOff) {
     rig.run(GraphModel::kMeterInterval);
     EXPECT_EQ(meter.shownLevel().left, ballistics::kFloorDB) << "silence before the tone";
 
-    // The tone: 0.3 of full scale for 0.2 s.
+    // The tone: 0.3 of full scale for 0.2 s. The channel's own device and
+    // the speakers run on threads of their own; on a busy machine either may
+    // lag, so both are waited for, by their cycles.
+    const hal::ObjectID cable = rig.sys->findDevice("cable-" + music.raw.text());
+    const std::uint64_t toneCycles = 9600 / std::max<std::uint32_t>(1, bufferFrames(*rig.sys, cable)) + 8;
+    auto bothRun = [&](std::uint64_t cycles) {
+        return waitForCycles(*rig.sys, cable, rig.sys->cyclesRun(cable) + cycles) &&
+               waitForCycles(*rig.sys, spk, rig.sys->cyclesRun(spk) + cycles);
+    };
     hal::OutsideProgram program(*rig.sys);
     ASSERT_TRUE(program.play("cable-" + music.raw.text(), stereoTone(9600, 0.3f)));
-    ASSERT_TRUE(waitForCycles(*rig.sys, spk, rig.sys->cyclesRun(spk) + 8));
+    ASSERT_TRUE(bothRun(8));
     const int paintsBefore = meter.paintCount();
     rig.run(GraphModel::kMeterInterval);
     const float toneDB = 20 * std::log10(0.3f);
@@ -69,8 +87,7 @@ TEST(MixerLive, StripMeterFollowsAToneSwitchedOnAndOff) {
 
     // Off: once the tone has played out, one tick takes its last peaks and
     // every later tick is silent.
-    std::this_thread::sleep_for(400ms);
-    ASSERT_TRUE(waitForCycles(*rig.sys, spk, rig.sys->cyclesRun(spk) + 8));
+    ASSERT_TRUE(bothRun(toneCycles));
     rig.run(GraphModel::kMeterInterval);
     float previous = meter.shownLevel().left;
     const float hold = meter.shownLevel().holdLeft;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/model/setup/FileRead.hpp"
 #include "app/model/setup/SetupTexts.hpp"
@@ -73,13 +74,28 @@ TEST_F(FileReadTest, ReadsFilesThatReportNoSize) {
 }
 
 TEST_F(FileReadTest, AnUnreadableFileNamesTheSystemError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    const fs::path locked = write("locked", "x");
-    fs::permissions(locked, fs::perms::none);
-    const auto r = readRegularFile(locked);
-    EXPECT_EQ(r.error, FileReadError::unreadable);
-    EXPECT_EQ(r.systemError, EACCES);
-    EXPECT_TRUE(fileReadErrorText(r).startsWith(QString::fromUtf8("Die Datei konnte nicht gelesen werden (")));
+    // Two symlinks pointing at each other: no one can open that, root
+    // included. A file without rights stops every user but root.
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    struct Case {
+        fs::path path;
+        int systemError;
+    };
+    std::vector<Case> cases{{dir / "loop-a", ELOOP}};
+    if (::geteuid() != 0) {
+        const fs::path locked = write("locked", "x");
+        fs::permissions(locked, fs::perms::none);
+        cases.push_back({locked, EACCES});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const auto r = readRegularFile(c.path);
+        EXPECT_EQ(r.error, FileReadError::unreadable);
+        EXPECT_EQ(r.systemError, c.systemError);
+        EXPECT_TRUE(fileReadErrorText(r).startsWith(QString::fromUtf8("Die Datei konnte nicht gelesen werden (")))
+            << fileReadErrorText(r).toStdString();
+    }
 }
 
 TEST(SetupTexts, AreGerman) {

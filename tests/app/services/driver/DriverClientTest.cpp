@@ -166,7 +166,8 @@ TEST(DriverErrorTexts, InGerman) {
 
 TEST(DriverBundleIdentity, MatchesTheBuiltDriverBundle) {
     const auto info = hal::readDriverBundleInfo(VELORIN_BUILT_DRIVER_BUNDLE);
-    if (!info) GTEST_SKIP() << "the build made no driver bundle";
+    // The build always makes it: a missing one is a broken build.
+    ASSERT_TRUE(info) << "the build made no driver bundle at " << VELORIN_BUILT_DRIVER_BUNDLE;
     EXPECT_EQ(QString::fromStdString(info->identifier), DriverClient::driverBundleID());
     EXPECT_TRUE(info->loadable());
 }
