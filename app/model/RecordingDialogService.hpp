@@ -40,10 +40,15 @@ public:
     // panel would add the extension; the callers add it too).
     bool answerNext(int button = 0, std::optional<QString> path = std::nullopt) {
         if (answered_ >= requests.size()) return false;
+        // Taken out first: a callback may open the next dialog, which grows
+        // `requests` and moves the request away.
         Request& r = requests[answered_++];
-        if (r.done) r.done();
-        if (r.answer) r.answer(button);
-        if (r.chosen) r.chosen(std::move(path));
+        auto done = std::move(r.done);
+        auto answer = std::move(r.answer);
+        auto chosen = std::move(r.chosen);
+        if (done) done();
+        if (answer) answer(button);
+        if (chosen) chosen(std::move(path));
         return true;
     }
     std::size_t openCount() const { return requests.size() - answered_; }

@@ -166,7 +166,8 @@ inline ostrel::AudioNode processorCard(const std::string& name,
     return ostrel::AudioNode(ostrel::NodeID(), name, ostrel::NodeKind::processor, ostrel::NodeDirection::both,
                              std::nullopt, std::move(settings));
 }
-inline const ostrel::NodeID& add(ostrel::AudioGraph& graph, const ostrel::AudioNode& node) {
+// The new card's id, by value: `node` is mostly a temporary of the caller's.
+inline ostrel::NodeID add(ostrel::AudioGraph& graph, const ostrel::AudioNode& node) {
     graph.addNode(node);
     return node.id;
 }

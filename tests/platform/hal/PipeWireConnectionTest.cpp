@@ -179,12 +179,24 @@ TEST(PipeWireServerChoice, AnsweringServerIsChosen) {
     installSystem(before);
 }
 
+// A two-channel sink of that name made on the shared server, once `pw`
+// lists it; 0 when it does not come.
+ObjectID newSink(PipeWireSystem& pw, const std::string& name) {
+    if (!testing::sharedPipeWireServer().createNode(name, "Lautsprecher", "Audio/Sink", 2)) return 0;
+    return pw.waitForDevice(name, 0, 2, testing::kServerPatience);
+}
+
+double nominalRate(PipeWireSystem& pw, ObjectID device) {
+    PropertyValue value;
+    pw.getPropertyData(device, global(selector::nominalSampleRate), value);
+    return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
+}
+
 TEST(PipeWireGraphClock, TheRateTheGraphRunsAtReachesTheDevices) {
     auto& server = testing::sharedPipeWireServer();
     ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
-    ASSERT_TRUE(server.createNode("clock-speakers", "Lautsprecher", "Audio/Sink", 2));
     PipeWireSystem pw;
-    const ObjectID speakers = pw.waitForDevice("clock-speakers", 0, 2, testing::kServerPatience);
+    const ObjectID speakers = newSink(pw, "clock-speakers");
     ASSERT_NE(speakers, 0u);
     std::atomic<int> rateChanges{0}, sizeChanges{0}, listChanges{0};
     std::atomic<std::uint32_t> seenFrames{0};
@@ -195,11 +207,7 @@ TEST(PipeWireGraphClock, TheRateTheGraphRunsAtReachesTheDevices) {
               status::ok);
     ASSERT_EQ(pw.addPropertyListener(kSystemObject, global(selector::devices), {}, [&](auto) { ++listChanges; }, c),
               status::ok);
-    auto rate = [&] {
-        PropertyValue value;
-        pw.getPropertyData(speakers, global(selector::nominalSampleRate), value);
-        return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
-    };
+    auto rate = [&] { return nominalRate(pw, speakers); };
     IOProcID proc = 0;
     ASSERT_EQ(pw.createIOProc(speakers, [&](const IOTimeStamp&, const AudioBufferList&, AudioBufferList& out) {
         seenFrames.store(out.buffers[0].byteSize / 8);
@@ -244,15 +252,10 @@ TEST(PipeWireGraphClock, TheRateTheGraphRunsAtReachesTheDevices) {
 TEST(PipeWireGraphClock, SettingsOutsideTheRangeAreNotBelieved) {
     auto& server = testing::sharedPipeWireServer();
     ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
-    ASSERT_TRUE(server.createNode("settings-speakers", "Lautsprecher", "Audio/Sink", 2));
     PipeWireSystem pw;
-    const ObjectID speakers = pw.waitForDevice("settings-speakers", 0, 2, testing::kServerPatience);
+    const ObjectID speakers = newSink(pw, "settings-speakers");
     ASSERT_NE(speakers, 0u);
-    auto rate = [&] {
-        PropertyValue value;
-        pw.getPropertyData(speakers, global(selector::nominalSampleRate), value);
-        return std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
-    };
+    auto rate = [&] { return nominalRate(pw, speakers); };
     for (const char* forced : {"1000000", "7999", "768001"}) {
         ASSERT_TRUE(server.setSetting("clock.force-rate", forced));
         ASSERT_TRUE(pw.sync(testing::kServerPatience)) << server.logs();
@@ -374,11 +377,9 @@ TEST(PipeWireDefaults, ANodeNameWithQuotesIsOneNameBothWays) {
     auto& server = testing::sharedPipeWireServer();
     ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
     const std::string evil = R"(evil", "x": "y)";
-    ASSERT_TRUE(server.createNode(evil, "Böse", "Audio/Sink", 2));
-    ASSERT_TRUE(server.createNode("plain-speakers", "Lautsprecher", "Audio/Sink", 2));
     PipeWireSystem pw;
-    const ObjectID device = pw.waitForDevice(evil, 0, 2, testing::kServerPatience);
-    const ObjectID plain = pw.waitForDevice("plain-speakers", 0, 2, testing::kServerPatience);
+    const ObjectID device = newSink(pw, evil);
+    const ObjectID plain = newSink(pw, "plain-speakers");
     ASSERT_NE(device, 0u);
     ASSERT_NE(plain, 0u);
     ASSERT_EQ(pw.setPropertyData(kSystemObject, global(selector::defaultOutputDevice), std::uint32_t(plain)), status::ok);
@@ -395,9 +396,8 @@ TEST(PipeWireDefaults, ANodeNameWithQuotesIsOneNameBothWays) {
 TEST(PipeWireDefaults, WithoutASessionManagerChoosingFails) {
     auto& server = testing::sharedPipeWireServer();
     ASSERT_TRUE(server.ready()) << "the private PipeWire server could not start: " << server.error();
-    ASSERT_TRUE(server.createNode("lonely-speakers", "Lautsprecher", "Audio/Sink", 2));
     PipeWireSystem pw;
-    const ObjectID speakers = pw.waitForDevice("lonely-speakers", 0, 2, testing::kServerPatience);
+    const ObjectID speakers = newSink(pw, "lonely-speakers");
     ASSERT_NE(speakers, 0u);
     std::atomic<int> told{0};
     ListenerToken token = 0;
