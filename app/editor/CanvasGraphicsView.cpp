@@ -240,7 +240,9 @@ void CanvasGraphicsView::showEvent(QShowEvent* event) {
     reportArea();
     updateContentSize();
     QPointer<GraphModel> model(&model_);
-    QTimer::singleShot(revealDelayMs, this, [model] {
+    ++revealsDue_;
+    QTimer::singleShot(revealDelayMs, this, [this, model] {
+        --revealsDue_;
         if (model) model->revealContent();
     });
     shownOnce_ = true;

@@ -36,6 +36,9 @@ public:
     void updateContentSize();
     // Sets the scene to `content`, grown to hold what the view shows at `scroll`.
     void holdView(QSizeF content, QPointF scroll);
+    // Whether the reveal that follows a show has run (it waits a moment so
+    // the window has its size first).
+    bool revealedSinceShow() const { return revealsDue_ == 0; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +72,7 @@ private:
     OnceById<ostrel::UUID> reveals_;
     OnceById<ostrel::UUID> shifts_;
     bool shownOnce_ = false;
+    int revealsDue_ = 0;
 };
 
 }  // namespace velorin

@@ -105,20 +105,20 @@ void EngineStatusOverlay::rebuild() {
             row.box->hide();
             continue;
         }
-        const StatusRow& data = rows[i];
+        const StatusRow& shownRow = rows[i];
         const auto toneChanged = [&] {
             return !before->figures.running ||
-                   (i == 0 ? before->figures.loadTone : before->figures.bufferTone) != data.tone;
+                   (i == 0 ? before->figures.loadTone : before->figures.bufferTone) != shownRow.tone;
         };
         if (look || toneChanged()) {
-            const QColor tone = statusToneColor(data.tone, dark);
-            row.icon->setPixmap(QPixmap::fromImage(Icons::image(data.symbol, tone, 12 * devicePixelRatio())));
+            const QColor tone = statusToneColor(shownRow.tone, dark);
+            row.icon->setPixmap(QPixmap::fromImage(Icons::image(shownRow.symbol, tone, 12 * devicePixelRatio())));
             row.label->setStyleSheet(colorSheet(tone));
             row.value->setStyleSheet(colorSheet(tone));
         }
-        if (row.label->text() != data.label) row.label->setText(data.label);
-        if (row.value->text() != data.value) row.value->setText(data.value);
-        if (look) row.box->setToolTip(plainToolTip(data.toolTip));
+        if (row.label->text() != shownRow.label) row.label->setText(shownRow.label);
+        if (row.value->text() != shownRow.value) row.value->setText(shownRow.value);
+        if (look) row.box->setToolTip(plainToolTip(shownRow.toolTip));
         row.box->show();
     }
     adjustSize();

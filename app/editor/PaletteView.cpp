@@ -25,7 +25,6 @@ namespace velorin {
 namespace {
 
 QString paletteViewText(const char* source) { return QCoreApplication::translate("PaletteView", source); }
-QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QFont pixelFont(int px, QFont::Weight weight = QFont::Normal) { return scaledPixelFont(px, weight); }
 

@@ -16,8 +16,8 @@
 namespace velorin {
 
 LevelWatch::LevelWatch(LevelStore& store, ostrel::NodeID card, QWidget* view)
-    : QObject(view), store_(&store), card_(card), level_(store.level(card)),
-      whenShown_(new WhenShown(view, [this] { reread(); })) {
+    : QObject(view), store_(&store), whenShown_(new WhenShown(view, [this] { reread(); })), card_(card),
+      level_(store.level(card)) {
     connect(&store, &LevelStore::levelsChanged, whenShown_, &WhenShown::request);
 }
 

@@ -252,7 +252,9 @@ TEST_F(ProcessorPane, GridTilesAreTheEffectsBarsTiles) {
     EXPECT_EQ(grid->columns(), EffectGrid::columnsFor(grid->width()));
     for (std::size_t i = 1; i < grid->tiles().size(); ++i) {
         const QRect a = grid->tiles()[i - 1]->geometry(), b = grid->tiles()[i]->geometry();
-        if (a.top() == b.top()) EXPECT_GE(b.left() - a.right() - 1, 6 - 2 * EffectButton::kGlowMargin);
+        if (a.top() == b.top()) {
+            EXPECT_GE(b.left() - a.right() - 1, 6 - 2 * EffectButton::kGlowMargin);
+        }
         EXPECT_TRUE(grid->rect().contains(b));
     }
     EXPECT_GE(grid->height(), grid->heightForWidth(grid->width()));

@@ -136,7 +136,7 @@ TEST_P(Questions, TheDiagnosticsExportQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dismissed, Questions, ::testing::ValuesIn(dismissals),
-                         [](const auto& info) { return info.param.how[0] == 'E' ? std::string("Esc") : std::string("CloseButton"); });
+                         [](const auto& param) { return param.param.how[0] == 'E' ? std::string("Esc") : std::string("CloseButton"); });
 
 }  // namespace
 }  // namespace velorin::test

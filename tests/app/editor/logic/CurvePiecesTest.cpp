@@ -71,8 +71,12 @@ TEST_P(CurveRangesNear, CoverWhatIsNearAndEndFarFromIt) {
     }
     for (const CurveRange& r : ranges) {
         EXPECT_LT(r.t0, r.t1);
-        if (r.t0 > 0) EXPECT_FALSE(nearAny(c.curve.at(r.t0))) << "start " << r.t0;
-        if (r.t1 < 1) EXPECT_FALSE(nearAny(c.curve.at(r.t1))) << "end " << r.t1;
+        if (r.t0 > 0) {
+            EXPECT_FALSE(nearAny(c.curve.at(r.t0))) << "start " << r.t0;
+        }
+        if (r.t1 < 1) {
+            EXPECT_FALSE(nearAny(c.curve.at(r.t1))) << "end " << r.t1;
+        }
     }
     for (std::size_t k = 1; k < ranges.size(); ++k) EXPECT_GT(ranges[k].t0, ranges[k - 1].t1);
 }
@@ -89,6 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
         NearCase{"level_cable", cable({0, 300}, {1500, 300}), {QRectF(700, 290, 10, 4)}, false, false},
         NearCase{"backwards_cable", cable({1200, 0}, {0, 600}), {QRectF(600, 290, 30, 30)}, false, false},
         NearCase{"no_rectangles", cable({0, 0}, {2000, 800}), {}, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

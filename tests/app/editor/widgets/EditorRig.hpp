@@ -32,6 +32,10 @@ public:
         window = std::make_unique<EditorWindow>(m, rig.dialogs);
         window->show();
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window.get());
+        // The reveal after the show resets the scroll shift: a test that
+        // scrolls or drops before it ran would see its work undone.
+        [[maybe_unused]] const bool revealed =
+            QTest::qWaitFor([this] { return canvas().revealedSinceShow(); }, 30000);
         settle();
         return *window;
     }
