@@ -23,7 +23,9 @@
 // that works is strict. Below kStrictAboveDB it even follows the background
 // itself, block by block, whenever that leaves clearly less residual: a
 // learning filter gains several dB a second that a trial of a snapshot would
-// hold back.
+// hold back. So does it while the learning is fresh, except on a block whose
+// residual lies far above what the foreground has shown (residualJumped):
+// there the near end talks, and the fresh learner only chases it.
 //
 // The background itself is put back to the foreground when it has clearly
 // left more residual than that: more than twice the foreground's, and
@@ -70,6 +72,8 @@ public:
     static constexpr float kReset = 4.0f;
     // While the learning is fresh a lower bound will do.
     static constexpr float kFreshTake = 0.15f;
+    // A residual this far (10 dB) above what the foreground has shown.
+    static constexpr float kJump = 30.0f;
 
     // audio thread; wait-free. One block of the trial: the residual energies
     // the foreground and the candidate left, the energy of the difference of
@@ -125,6 +129,14 @@ public:
         if (!(gap > 0.0f)) return false;
         if (freshLearning) return gap * gap > kFreshTake * foregroundResidual * difference;
         return shownDB() < kStrictAboveDB && gap * gap > kTake * foregroundResidual * difference;
+    }
+
+    // audio thread; wait-free. Whether the foreground's residual on this
+    // block lies far above what it has shown it removes: the near end talks
+    // (or the path changed), and a learning filter's lower residual is its
+    // chase of the near end, not a better echo path.
+    bool residualJumped(float foregroundResidual, float microphone) const {
+        return foregroundResidual * shown_ > kJump * microphone;
     }
 
     // audio thread; wait-free. The best recent reduction, in dB.
