@@ -137,7 +137,7 @@ void EchoCanceller::processBlock() {
     choice_.noteResidual(errorEnergy);
     if (referencePresent) choice_.noteReduction(errorEnergy, micEnergy);
     bool putBack = false;
-    const bool freshFollow = !step_.settled() && !choice_.residualJumped(errorEnergy, micEnergy);
+    const bool freshFollow = !step_.settled() && !choice_.residualJumped(errorEnergy, micEnergy, echoEnergy);
     if (referencePresent && choice_.followsBackground(errorEnergy, backError, backDifference, freshFollow)) {
         takeForeground(wRe_, wIm_);
         copyFilter(wRe_, wIm_, cRe_, cIm_);

@@ -72,8 +72,12 @@ public:
     static constexpr float kReset = 4.0f;
     // While the learning is fresh a lower bound will do.
     static constexpr float kFreshTake = 0.15f;
-    // A residual this far (10 dB) above what the foreground has shown.
+    // A residual this far (about 15 dB) above what the foreground has shown
+    // on a stretch; below it the residual of a filter still learning the
+    // far end alone wanders.
     static constexpr float kJump = 30.0f;
+    // Microphone over the foreground's echo estimate (+1.8 dB).
+    static constexpr float kLouder = 1.5f;
 
     // audio thread; wait-free. One block of the trial: the residual energies
     // the foreground and the candidate left, the energy of the difference of
@@ -132,11 +136,13 @@ public:
     }
 
     // audio thread; wait-free. Whether the foreground's residual on this
-    // block lies far above what it has shown it removes: the near end talks
-    // (or the path changed), and a learning filter's lower residual is its
-    // chase of the near end, not a better echo path.
-    bool residualJumped(float foregroundResidual, float microphone) const {
-        return foregroundResidual * shown_ > kJump * microphone;
+    // block lies far above what it has shown it removes while the microphone
+    // carries clearly more than its echo estimate: the near end talks, and a
+    // learning filter's lower residual is its chase of the near end, not a
+    // better echo path. At the onset of a far-end syllable the residual
+    // jumps too, but there the estimate is about as loud as the microphone.
+    bool residualJumped(float foregroundResidual, float microphone, float echoEstimate) const {
+        return foregroundResidual * shown_ > kJump * microphone && microphone > kLouder * echoEstimate;
     }
 
     // audio thread; wait-free. The best recent reduction, in dB.
