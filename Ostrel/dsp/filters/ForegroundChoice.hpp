@@ -76,8 +76,9 @@ public:
     // on a stretch; below it the residual of a filter still learning the
     // far end alone wanders.
     static constexpr float kJump = 30.0f;
-    // Microphone over the foreground's echo estimate (+1.8 dB).
-    static constexpr float kLouder = 1.5f;
+    // Microphone over the foreground's echo estimate (+0.8 dB); more lets
+    // early double talk through where the near end is quiet.
+    static constexpr float kLouder = 1.2f;
 
     // audio thread; wait-free. One block of the trial: the residual energies
     // the foreground and the candidate left, the energy of the difference of
