@@ -15,6 +15,9 @@
 //  - path change: far end only; the echo path changes to another room at
 //    10 s.
 //  - loud path: far end only, the echo 12 dB above the reference.
+//  - double talk from 1.5, 2 and 2.5 s, both talker orders: the start of
+//    the near end swept across the time the learning filter settles.
+//    snr_A_Bds from A to B tenths of a second.
 // cpu_ms_per_s: thread CPU time per second of audio over the whole scene.
 // Velorin runs at strength 0 (the adaptive filters alone, like the peer's
 // linear canceller) and at the card's default 0.7; updates and resets count
@@ -71,8 +74,24 @@ struct Scene {
     std::vector<float> far, echo, nearEnd, mic;
 };
 
-enum class SceneKind { FarOnly, DoubleTalk3, DoubleTalk3Swapped, DoubleTalk4, DoubleTalk12, PathChange, LoudPath };
-constexpr int kSceneCount = 7;
+enum class SceneKind {
+    FarOnly,
+    DoubleTalk3,
+    DoubleTalk3Swapped,
+    DoubleTalk4,
+    DoubleTalk12,
+    PathChange,
+    LoudPath,
+    // Double talk that starts while the filter is still learning, around the
+    // moment its step settles: 1.5, 2 and 2.5 s, both talker orders.
+    DoubleTalk15,
+    DoubleTalk2,
+    DoubleTalk25,
+    DoubleTalk15Swapped,
+    DoubleTalk2Swapped,
+    DoubleTalk25Swapped,
+};
+constexpr int kSceneCount = 13;
 
 struct SceneSetup {
     const char* farTalker;
@@ -91,6 +110,12 @@ SceneSetup setupOf(SceneKind kind) {
     case SceneKind::DoubleTalk12: return {"far.wav", "near.wav", 12 * kSecond, false, false};
     case SceneKind::PathChange: return {"far.wav", nullptr, 0, true, false};
     case SceneKind::LoudPath: return {"far.wav", nullptr, 0, false, true};
+    case SceneKind::DoubleTalk15: return {"far.wav", "near.wav", 3 * kSecond / 2, false, false};
+    case SceneKind::DoubleTalk2: return {"far.wav", "near.wav", 2 * kSecond, false, false};
+    case SceneKind::DoubleTalk25: return {"far.wav", "near.wav", 5 * kSecond / 2, false, false};
+    case SceneKind::DoubleTalk15Swapped: return {"near.wav", "far.wav", 3 * kSecond / 2, false, false};
+    case SceneKind::DoubleTalk2Swapped: return {"near.wav", "far.wav", 2 * kSecond, false, false};
+    case SceneKind::DoubleTalk25Swapped: return {"near.wav", "far.wav", 5 * kSecond / 2, false, false};
     }
     return {};
 }
@@ -197,6 +222,24 @@ void report(benchmark::State& state, SceneKind kind, const Measure& m) {
     case SceneKind::LoudPath:
         erle(0, 2), erle(2, 4), erle(4, 10), erle(10, 20);
         break;
+    case SceneKind::DoubleTalk15:
+    case SceneKind::DoubleTalk2:
+    case SceneKind::DoubleTalk25:
+    case SceneKind::DoubleTalk15Swapped:
+    case SceneKind::DoubleTalk2Swapped:
+    case SceneKind::DoubleTalk25Swapped: {
+        // From the start of the double talk; named in tenths of a second.
+        const double from = static_cast<double>(setupOf(kind).nearFrom) / kRate;
+        const auto sweep = [&](double a, double b) {
+            const auto name = [&](const char* what) {
+                return std::string(what) + "_" + std::to_string(std::lround(a * 10)) + "_" + std::to_string(std::lround(b * 10)) + "ds";
+            };
+            state.counters[name("snr")] = m.snr(a, b);
+            state.counters[name("mic_snr")] = m.micSnr(a, b);
+        };
+        sweep(from, from + 3.0), sweep(from, 10.0), sweep(from, 20.0);
+        break;
+    }
     }
 }
 

@@ -125,7 +125,11 @@ void EchoCanceller::processBlock() {
 
     // While the learning is fresh, or the foreground has shown little, the
     // foreground follows the background itself while that leaves clearly
-    // less residual; otherwise it follows a
+    // less residual. Not while fresh on a block where the foreground's
+    // residual jumped far above what it has shown: the near end has started
+    // to talk before the step settled, and the background at the fresh step
+    // chases it; one such block handed over leaves the output no cleaner
+    // than the microphone for seconds. Otherwise the foreground follows a
     // candidate only when that has clearly done better on its trial. Either
     // way the output crosses over to the new foreground's error across the
     // block. A background driven off is put back where the foreground is.
@@ -133,7 +137,8 @@ void EchoCanceller::processBlock() {
     choice_.noteResidual(errorEnergy);
     if (referencePresent) choice_.noteReduction(errorEnergy, micEnergy);
     bool putBack = false;
-    if (referencePresent && choice_.followsBackground(errorEnergy, backError, backDifference, !step_.settled())) {
+    const bool freshFollow = !step_.settled() && !choice_.residualJumped(errorEnergy, micEnergy, echoEnergy);
+    if (referencePresent && choice_.followsBackground(errorEnergy, backError, backDifference, freshFollow)) {
         takeForeground(wRe_, wIm_);
         copyFilter(wRe_, wIm_, cRe_, cIm_);
         choice_.resume();

@@ -23,7 +23,9 @@
 // that works is strict. Below kStrictAboveDB it even follows the background
 // itself, block by block, whenever that leaves clearly less residual: a
 // learning filter gains several dB a second that a trial of a snapshot would
-// hold back.
+// hold back. So does it while the learning is fresh, except on a block whose
+// residual lies far above what the foreground has shown (residualJumped):
+// there the near end talks, and the fresh learner only chases it.
 //
 // The background itself is put back to the foreground when it has clearly
 // left more residual than that: more than twice the foreground's, and
@@ -70,6 +72,13 @@ public:
     static constexpr float kReset = 4.0f;
     // While the learning is fresh a lower bound will do.
     static constexpr float kFreshTake = 0.15f;
+    // A residual this far (about 15 dB) above what the foreground has shown
+    // on a stretch; below it the residual of a filter still learning the
+    // far end alone wanders.
+    static constexpr float kJump = 30.0f;
+    // Microphone over the foreground's echo estimate (+0.8 dB); more lets
+    // early double talk through where the near end is quiet.
+    static constexpr float kLouder = 1.2f;
 
     // audio thread; wait-free. One block of the trial: the residual energies
     // the foreground and the candidate left, the energy of the difference of
@@ -125,6 +134,16 @@ public:
         if (!(gap > 0.0f)) return false;
         if (freshLearning) return gap * gap > kFreshTake * foregroundResidual * difference;
         return shownDB() < kStrictAboveDB && gap * gap > kTake * foregroundResidual * difference;
+    }
+
+    // audio thread; wait-free. Whether the foreground's residual on this
+    // block lies far above what it has shown it removes while the microphone
+    // carries clearly more than its echo estimate: the near end talks, and a
+    // learning filter's lower residual is its chase of the near end, not a
+    // better echo path. At the onset of a far-end syllable the residual
+    // jumps too, but there the estimate is about as loud as the microphone.
+    bool residualJumped(float foregroundResidual, float microphone, float echoEstimate) const {
+        return foregroundResidual * shown_ > kJump * microphone && microphone > kLouder * echoEstimate;
     }
 
     // audio thread; wait-free. The best recent reduction, in dB.

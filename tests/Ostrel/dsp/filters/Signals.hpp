@@ -30,6 +30,27 @@ inline std::vector<float> syllables(size_t frames, float rms, unsigned seed, dou
     return x;
 }
 
+// A voiced talker: harmonics of the pitch up to 4 kHz (falling as 1/k, seeded
+// phases, a period of `periodFrames`), in the syllables and phrases of
+// syllables(); silent before frame `from`. Two of them at pitches 3:2 share
+// every third harmonic of the lower, as voices often overlap.
+inline std::vector<float> voiced(size_t frames, size_t periodFrames, unsigned seed, double sampleRate, size_t from = 0) {
+    const auto phases = whiteNoise(64, 1.0f, seed);
+    const double f0 = sampleRate / static_cast<double>(periodFrames);
+    std::vector<double> period(periodFrames, 0.0);
+    for (size_t k = 1; k < phases.size() && static_cast<double>(k) * f0 < 4000.0; ++k)
+        for (size_t i = 0; i < periodFrames; ++i)
+            period[i] += std::sin(2.0 * std::numbers::pi * static_cast<double>(k * i) / static_cast<double>(periodFrames) + 3.0 * phases[k]) /
+                         static_cast<double>(k);
+    std::vector<float> x(frames, 0.0f);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = (static_cast<double>(i) - static_cast<double>(from)) / sampleRate;
+        const double envelope = t < 0.0 || std::fmod(t, 2.0) >= 1.5 ? 0.0 : std::sin(std::numbers::pi * std::fmod(t, 0.25) / 0.25);
+        x[i] = static_cast<float>(envelope * period[i % periodFrames]);
+    }
+    return x;
+}
+
 inline std::vector<float> sine(size_t frames, double frequencyHz, double sampleRate, float amplitude) {
     std::vector<float> out(frames);
     for (size_t i = 0; i < frames; ++i)
