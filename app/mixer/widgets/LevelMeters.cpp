@@ -18,6 +18,9 @@ namespace velorin {
 LevelWatch::LevelWatch(LevelStore& store, ostrel::NodeID card, QWidget* view)
     : QObject(view), store_(&store), whenShown_(new WhenShown(view, [this] { reread(); })), card_(card),
       level_(store.level(card)) {
+    // It calls back into this watch: it lives and dies with it, also
+    // where there is no view to own it.
+    whenShown_->setParent(this);
     connect(&store, &LevelStore::levelsChanged, whenShown_, &WhenShown::request);
 }
 
