@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -90,7 +91,18 @@ void BM_ProgramBesideLoopback(benchmark::State& state) {
     // configuration is found in its system folder all the same.
     const std::string serverConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    std::vector<std::string> argv{VELORIN_PROGRAM};
+    // VELORIN_BENCH_PREFIX (words split at spaces) runs the program under a
+    // tool, e.g. "valgrind --tool=callgrind --separate-threads=yes" for a
+    // profile of the measured 20 s that the machine's load does not skew.
+    std::vector<std::string> argv;
+    if (const char* prefix = std::getenv("VELORIN_BENCH_PREFIX")) {
+        std::istringstream words(prefix);
+        for (std::string word; words >> word;) argv.push_back(word);
+    }
+    // VELORIN_BENCH_PROGRAM: another build of the program (an older one, for
+    // before/after figures against the same peer).
+    const char* program = std::getenv("VELORIN_BENCH_PROGRAM");
+    argv.push_back(program ? program : VELORIN_PROGRAM);
     if (mode == Mode::tray) argv.push_back("--autostart");
     const pid_t velorin = server.spawn(argv, server.folder() / "velorin.log");
     ::setenv("XDG_CONFIG_HOME", serverConfig.c_str(), 1);
@@ -109,10 +121,19 @@ void BM_ProgramBesideLoopback(benchmark::State& state) {
         return links.find("bench-loopback") != std::string::npos &&
                (mode == Mode::stoppedWindow || links.find("vl-out") != std::string::npos);
     };
+    const auto spawned = std::chrono::steady_clock::now();
     probe::eventually(linked, 20s);
-    std::this_thread::sleep_for(2s);  // past both starts
+    // Past both starts and past the program's one update check 4 s after its
+    // launch: the 20 s are the steady cost of running all day.
+    std::this_thread::sleep_until(std::max(std::chrono::steady_clock::now() + 2s, spawned + 6s));
 
+    const char* prefix = std::getenv("VELORIN_BENCH_PREFIX");
+    const bool profiled = prefix && std::string(prefix).find("callgrind") != std::string::npos;
+    const auto profile = [&](const char* what) {
+        if (profiled) server.run({"callgrind_control", what, std::to_string(velorin)});
+    };
     double oursCPU = 0, oursMain = 0, loopbackCPU = 0;
+    profile("--zero");
     for (auto _ : state) {
         const double p0 = processCPU(velorin), m0 = mainThreadCPU(velorin), l0 = processCPU(loopback);
         const auto start = std::chrono::steady_clock::now();
@@ -122,6 +143,7 @@ void BM_ProgramBesideLoopback(benchmark::State& state) {
         oursMain = (mainThreadCPU(velorin) - m0) / wall;
         loopbackCPU = (processCPU(loopback) - l0) / wall;
     }
+    profile("--dump");
     const bool ran = mode == Mode::stoppedWindow || linked();
     const std::string links = server.run({"pw-link", "-l"}).output;
     probe::PrivatePipeWireServer::stop(velorin);

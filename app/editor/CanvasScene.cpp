@@ -140,38 +140,44 @@ void CanvasScene::syncGraph() {
     // Cards whose look changed: the cables at them follow.
     std::set<ostrel::NodeID> restyled;
 
-    for (auto it = cards_.begin(); it != cards_.end();) {
-        if (graph.nodes.count(it->first)) {
-            ++it;
+    // The items, what they show and the patch are all in id order: one walk
+    // drops the gone, adds the new and refreshes the changed, without a
+    // look-up per card.
+    auto card = cards_.begin();
+    auto shownCard = shownCards_.begin();
+    for (auto n = graph.nodes.begin(); card != cards_.end() || n != graph.nodes.end();) {
+        if (n == graph.nodes.end() || (card != cards_.end() && card->first < n->first)) {
+            placed_.erase(card->first);
+            shownCard = shownCards_.erase(shownCard);
+            delete card->second;
+            card = cards_.erase(card);
+            cardGridStale_ = true;
+            cardsChanged = true;
             continue;
         }
-        placed_.erase(it->first);
-        shownCards_.erase(it->first);
-        delete it->second;
-        it = cards_.erase(it);
-        cardGridStale_ = true;
-        cardsChanged = true;
-    }
-    for (const auto& [id, node] : graph.nodes) {
+        const auto& [id, node] = *n;
+        ++n;
         const bool active = graph.isActive(id, running);
-        auto [item, added] = cards_.try_emplace(id, nullptr);
-        if (added) {
-            item->second = new CardItem(model_, levels_, exposure_, id, onCardSelect_);
-            addItem(item->second);
-            shownCards_.insert_or_assign(id, ShownCard{node, active, sectionProgram(graph, node)});
+        std::optional<std::string> program = sectionProgram(graph, node);
+        if (card == cards_.end() || id < card->first) {
+            auto* item = new CardItem(model_, levels_, exposure_, id, onCardSelect_);
+            addItem(item);
+            cards_.emplace_hint(card, id, item);
+            shownCards_.emplace_hint(shownCard, id, ShownCard{node, active, std::move(program)});
             cardsChanged = true;
             restyled.insert(id);
             continue;
         }
-        // Compared in place: a copy per card would cost more than the look-up.
-        auto shown = shownCards_.find(id);
-        if (shown != shownCards_.end() && shown->second.active == active && shown->second.node == node &&
-            shown->second.sectionProgram == sectionProgram(graph, node))
-            continue;
-        shownCards_.insert_or_assign(id, ShownCard{node, active, sectionProgram(graph, node)});
-        item->second->refresh();
-        ++cardRefreshes_;
-        restyled.insert(id);
+        // Compared in place: a copy per card would cost more than the comparison.
+        ShownCard& shown = shownCard->second;
+        if (!(shown.active == active && shown.node == node && shown.sectionProgram == program)) {
+            shown = ShownCard{node, active, std::move(program)};
+            card->second->refresh();
+            ++cardRefreshes_;
+            restyled.insert(id);
+        }
+        ++card;
+        ++shownCard;
     }
 
     const auto shownSection = [&](const ostrel::GraphSection& section) {
@@ -202,33 +208,49 @@ void CanvasScene::syncGraph() {
     }
 
     // A cable whose colour or mute changed gets a fresh item (its draw key
-    // changed); one whose volume changed keeps its item.
-    for (auto it = cables_.begin(); it != cables_.end();) {
-        const auto found = graph.connections.find(it->first);
-        if (found != graph.connections.end() && cableDrawKey(*found) == it->second->drawKey()) {
-            const bool endRestyled = restyled.count(it->first.from) || restyled.count(it->first.to);
-            auto& shown = shownCables_.at(it->first);
-            if (endRestyled || !shown.sameAttributes(*found)) {
-                shown = *found;
-                it->second->refresh();
-            }
-            // A port anchor can move with the target card's kind.
-            if (endRestyled) it->second->updateGeometry();
-            ++it;
+    // changed); one whose volume changed keeps its item. The same one walk
+    // in cable order as for the cards.
+    auto entry = cables_.begin();
+    auto shownCable = shownCables_.begin();
+    for (auto c = graph.connections.begin(); entry != cables_.end() || c != graph.connections.end();) {
+        if (c == graph.connections.end() || (entry != cables_.end() && entry->first < *c)) {
+            shownCable = shownCables_.erase(shownCable);
+            delete entry->second;
+            entry = cables_.erase(entry);
+            cablesChanged = true;
             continue;
         }
-        shownCables_.erase(it->first);
-        delete it->second;
-        it = cables_.erase(it);
-        cablesChanged = true;
-    }
-    for (const ostrel::Connection& cable : graph.connections) {
-        auto [it, added] = cables_.try_emplace(cable, nullptr);
-        if (!added) continue;
-        it->second = new CableItem(model_, levels_, exposure_, cable);
-        addItem(it->second);
-        shownCables_.insert_or_assign(cable, cable);
-        cablesChanged = true;
+        const ostrel::Connection& now = *c;
+        ++c;
+        if (entry == cables_.end() || now < entry->first) {
+            auto* item = new CableItem(model_, levels_, exposure_, now);
+            addItem(item);
+            cables_.emplace_hint(entry, now, item);
+            shownCables_.emplace_hint(shownCable, now, now);
+            cablesChanged = true;
+            continue;
+        }
+        // The draw key follows from the attributes: unchanged ones need no hash.
+        const bool same = shownCable->second.sameAttributes(now);
+        if (!same && cableDrawKey(now) != entry->second->drawKey()) {
+            // Keyed by the cable as it is now, as a new cable would be.
+            delete entry->second;
+            entry = cables_.erase(entry);
+            entry = cables_.emplace_hint(entry, now, new CableItem(model_, levels_, exposure_, now));
+            addItem(entry->second);
+            shownCable->second = now;
+            cablesChanged = true;
+        } else {
+            const bool endRestyled = restyled.count(now.from) || restyled.count(now.to);
+            if (endRestyled || !same) {
+                shownCable->second = now;
+                entry->second->refresh();
+            }
+            // A port anchor can move with the target card's kind.
+            if (endRestyled) entry->second->updateGeometry();
+        }
+        ++entry;
+        ++shownCable;
     }
     if (cablesChanged) {
         cablesAt_.clear();

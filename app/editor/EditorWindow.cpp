@@ -1,6 +1,7 @@
 #include "app/editor/EditorWindow.hpp"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QAction>
 #include <QToolBar>
 #include <QUndoStack>
@@ -73,9 +74,31 @@ EditorWindow::EditorWindow(GraphModel& model, DialogService& dialogs, UpdateChec
     showFeedbackAlert();
     showDriverAlert();
     askInstall();
+    // Made hidden (the program starts in the tray, or the window comes later).
+    reportSeen();
 }
 
-EditorWindow::~EditorWindow() { model_.attachUndoRegistrar(nullptr); }
+EditorWindow::~EditorWindow() {
+    model_.forgetViewer(this);
+    model_.attachUndoRegistrar(nullptr);
+}
+
+void EditorWindow::reportSeen() { model_.setViewerSeen(this, isVisible() && !isMinimized()); }
+
+void EditorWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    reportSeen();
+}
+
+void EditorWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    reportSeen();
+}
+
+void EditorWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) reportSeen();
+}
 
 QUndoStack& EditorWindow::undoStack() const { return *undoStack_; }
 

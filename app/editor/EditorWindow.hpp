@@ -53,7 +53,14 @@ public:
     // No menu of toolbars: the toolbar is always there.
     QMenu* createPopupMenu() override { return nullptr; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Tells the model whether the window's live values can be seen.
+    void reportSeen();
     void buildToolbar();
     void refreshToolbar();
     void showFeedbackAlert();

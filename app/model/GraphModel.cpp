@@ -108,7 +108,7 @@ GraphModel::~GraphModel() {
 void GraphModel::startMeterTimer() {
     if (scheduler_->isPending(meterTimer_)) return;
     QPointer<GraphModel> self(this);
-    meterTimer_ = scheduler_->every(kMeterInterval, [self] {
+    meterTimer_ = scheduler_->every(meterInterval(), [self] {
         if (self) self->meterTick();
     });
 }

@@ -68,6 +68,11 @@ public:
     static constexpr float kOverloadPercent = 90;
     static constexpr float kLoadFallPerSecond = 30;
     static constexpr float kMaxMeterStep = 0.2f;
+    // While no window that shows live values can be seen, the meter timer
+    // fires this many times more seldom (every 0.5 s) and each tick counts
+    // that many times for the overload guard, so it still stops after 2 s.
+    static constexpr int kUnseenTickFactor = 15;
+    static constexpr std::chrono::nanoseconds kUnseenMeterInterval = kMeterInterval * kUnseenTickFactor;
 
     // The whole start-up: creates the engine, the driver installer
     // (refreshed), the running-program watch and the level table, loads
@@ -210,6 +215,18 @@ public:
     // the first tick that finds the engine stopped has cleared what the
     // meters show.
     bool meterTimerActive() const;
+    // The meter timer's period now: kMeterInterval while live values can be
+    // seen, kUnseenMeterInterval while not.
+    std::chrono::nanoseconds meterInterval() const;
+    // Main thread. A window that shows live values (meters, load, buffer)
+    // tells whether it can be seen; `viewer` names it until forgetViewer.
+    // While none of the registered ones can be seen (and at least one is
+    // registered), the tick keeps only what the overload guard and the
+    // engine state need: the level store stays empty and the timer slows
+    // down. The first one to be seen again gets a tick at once.
+    void setViewerSeen(const void* viewer, bool seen);
+    void forgetViewer(const void* viewer);
+    bool liveValuesSeen() const;
     const std::set<NodeID>& appliedActive() const { return appliedActive_; }
     const std::set<std::string>& knownRealUIDs() const { return knownRealUIDs_; }
     int overloadTicks() const { return overloadTicks_; }
@@ -481,6 +498,8 @@ private:
     int overloadTicks_ = 0;
     std::chrono::nanoseconds lastMeterTick_{0};
     void startMeterTimer();
+    std::map<const void*, bool> viewers_;  // registered windows: can be seen
+    void viewersChanged(bool wasSeen);
     std::set<NodeID> appliedActive_;
     std::unique_ptr<ostrel::DeviceObservation> deviceObservation_;
     std::set<std::string> knownRealUIDs_;

@@ -113,6 +113,43 @@ void GraphModel::checkDevicesAfterDelay() {
     if (changed && engineRunning_) scheduleRestart();
 }
 
+std::chrono::nanoseconds GraphModel::meterInterval() const {
+    return liveValuesSeen() ? kMeterInterval : kUnseenMeterInterval;
+}
+
+bool GraphModel::liveValuesSeen() const {
+    if (viewers_.empty()) return true;
+    for (const auto& [viewer, seen] : viewers_)
+        if (seen) return true;
+    return false;
+}
+
+void GraphModel::setViewerSeen(const void* viewer, bool seen) {
+    const bool wasSeen = liveValuesSeen();
+    const auto [it, added] = viewers_.try_emplace(viewer, seen);
+    if (!added && it->second == seen) return;
+    it->second = seen;
+    viewersChanged(wasSeen);
+}
+
+void GraphModel::forgetViewer(const void* viewer) {
+    const bool wasSeen = liveValuesSeen();
+    if (viewers_.erase(viewer) != 0) viewersChanged(wasSeen);
+}
+
+void GraphModel::viewersChanged(bool wasSeen) {
+    const bool seen = liveValuesSeen();
+    if (seen == wasSeen) return;
+    // Nobody sees the meters: they need not move. Shown again, they start
+    // from the peaks since the last poll instead of from stale values.
+    if (!seen) levels_->clear();
+    if (!meterTimerActive()) return;
+    scheduler_->cancel(meterTimer_);
+    meterTimer_ = Scheduler::kNoTask;
+    startMeterTimer();
+    if (seen) meterTick();
+}
+
 void GraphModel::meterTick() {
     const auto now = clock_->now();
     const double elapsed = std::chrono::duration<double>(now - lastMeterTick_).count();
@@ -129,8 +166,14 @@ void GraphModel::meterTick() {
         meterTimer_ = Scheduler::kNoTask;
         return;
     }
-    const float dt = std::clamp(float(elapsed), 0.0f, kMaxMeterStep);
-    levels_->update(engine_->meterLevels(), dt);
+    const bool seen = liveValuesSeen();
+    // An unseen tick's step is its whole (longer) period.
+    const float maxStep = seen ? kMaxMeterStep : float(std::chrono::duration<double>(kUnseenMeterInterval).count());
+    const float dt = std::clamp(float(elapsed), 0.0f, maxStep);
+    if (seen)
+        levels_->update(engine_->meterLevels(), dt);
+    else
+        engine_->meterLevels();  // dropped, so the first seen tick has only fresh peaks
     setEchoReductions(engine_->echoReductions());
     setEchoReferences(engine_->echoReferences());
 
@@ -147,7 +190,8 @@ void GraphModel::meterTick() {
         overloadTicks_ = 0;
         return;
     }
-    if (++overloadTicks_ < kOverloadTicks) return;
+    overloadTicks_ += seen ? 1 : kUnseenTickFactor;
+    if (overloadTicks_ < kOverloadTicks) return;
     overloadTicks_ = 0;
     stop();
     setEngineReport(EngineReport::overloadText());

@@ -3,6 +3,11 @@
 #include <QTimer>
 
 namespace velorin {
+namespace {
+
+constexpr std::chrono::milliseconds kCoarseRepeat{250};
+
+}  // namespace
 
 QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {}
 
@@ -20,11 +25,12 @@ Scheduler::TaskID QtScheduler::schedule(Duration delay, Task task, bool repeatin
     const TaskID id = next_++;
     auto* timer = new QTimer(this);
     timer->setSingleShot(!repeating);
-    // Precise: the meter's 1/30 s and the debounces are short enough that
-    // the coarse timer's 5 % would show.
-    timer->setTimerType(Qt::PreciseTimer);
     // The nearest millisecond: 1/30 s becomes 33 ms, not 34.
     const auto ms = std::chrono::round<std::chrono::milliseconds>(std::max(delay, Duration::zero()));
+    // Precise: the meter's 1/30 s and the debounces are short enough that
+    // the coarse timer's 5 % would show. A slow repeating timer (the unseen
+    // meter's) may share its wake-ups with other timers.
+    timer->setTimerType(repeating && ms >= kCoarseRepeat ? Qt::CoarseTimer : Qt::PreciseTimer);
     timer->setInterval(int(std::max<std::chrono::milliseconds::rep>(repeating ? 1 : 0, ms.count())));
     connect(timer, &QTimer::timeout, this, [this, id, repeating, task = std::move(task)] {
         if (!repeating) {

@@ -11,6 +11,7 @@
 
 #include "Ostrel/realtime/rt.hpp"
 #include "app/model/EngineReport.hpp"
+#include "platform/hal/SignalSource.hpp"
 #include "tests/app/model/ModelRig.hpp"
 
 using namespace velorin;
@@ -454,6 +455,73 @@ TEST_F(MeterTick, WhileStoppedEachTickClearsLevelsEchoAndLoad) {
     EXPECT_EQ(m.bufferedMs(), buffered);
     tick(m, 0);
     EXPECT_EQ(load.count(), 1) << "unchanged values notify nobody";
+}
+
+// The program in the tray: no window shows the meters, the load or the
+// buffer, so the tick slows down and leaves the meters alone, yet the
+// overload guard still stops after 2 s; a window that is seen again shows
+// current values at once.
+TEST_F(MeterTick, UnseenTheTickSlowsDownKeepsTheGuardAndCatchesUpWhenSeen) {
+    const auto mic = rig.sys->findDevice("mic"), spk = rig.sys->findDevice("spk");
+    rig.sys->setInputSource(mic, hal::makeSine(440, 0.5f));
+    GraphModel& m = running();
+    const auto play = [&] {
+        rig.sys->step(mic, 1);
+        rig.sys->step(spk, 1);
+    };
+    const int window = 0, other = 0;
+    m.setViewerSeen(&window, true);
+    EXPECT_EQ(m.meterInterval(), GraphModel::kMeterInterval);
+    play();
+    rig.run(GraphModel::kMeterInterval);
+    ASSERT_FALSE(m.levels().levels().empty()) << "seen, the meters follow";
+
+    m.setViewerSeen(&window, false);
+    EXPECT_FALSE(m.liveValuesSeen());
+    EXPECT_TRUE(m.levels().levels().empty()) << "nobody sees the meters";
+    EXPECT_EQ(m.meterInterval(), GraphModel::kUnseenMeterInterval);
+    EXPECT_TRUE(m.meterTimerActive());
+    QSignalSpy levels(&m.levels(), &LevelStore::levelsChanged);
+    QSignalSpy load(&m, &GraphModel::audioLoadChanged);
+    rt_cell_store(m.engine().loadFlags(), 400);
+    for (int i = 0; i < GraphModel::kUnseenTickFactor - 1; ++i) {
+        play();
+        rig.run(GraphModel::kMeterInterval);
+    }
+    EXPECT_EQ(load.count(), 0) << "no tick within the slower period";
+    play();
+    rig.run(GraphModel::kMeterInterval);
+    EXPECT_EQ(load.count(), 1);
+    EXPECT_FLOAT_EQ(m.audioLoad(), 40) << "the load is still followed";
+    EXPECT_EQ(levels.count(), 0);
+    EXPECT_TRUE(m.levels().levels().empty());
+
+    // Another window that is seen is enough; the first tick comes at once.
+    play();
+    rt_cell_store(m.engine().loadFlags(), 550);
+    m.setViewerSeen(&other, true);
+    EXPECT_TRUE(m.liveValuesSeen());
+    EXPECT_EQ(m.meterInterval(), GraphModel::kMeterInterval);
+    EXPECT_FALSE(m.levels().levels().empty()) << "the meters show the last peaks without waiting";
+    EXPECT_FLOAT_EQ(m.audioLoad(), 55);
+    m.forgetViewer(&other);
+    EXPECT_FALSE(m.liveValuesSeen()) << "the remaining window is hidden";
+
+    // 2 s of overload while unseen still stop the engine, not sooner.
+    // (The engine marks the peak load of each poll's period anew.)
+    const auto overloaded = [&] {
+        rt_cell_store(m.engine().loadFlags(), 950);
+        rig.run(GraphModel::kUnseenMeterInterval);
+    };
+    for (int i = 0; i < 3; ++i) overloaded();
+    EXPECT_TRUE(m.engineRunning());
+    EXPECT_EQ(m.overloadTicks(), 3 * GraphModel::kUnseenTickFactor);
+    overloaded();
+    EXPECT_FALSE(m.engineRunning());
+    EXPECT_EQ(m.engineReport(), EngineReport::overloadText());
+
+    m.forgetViewer(&window);
+    EXPECT_TRUE(m.liveValuesSeen()) << "without any window the model's own readers count";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/editor/CableItem.hpp"
 #include "app/editor/CardItem.hpp"
 #include "app/editor/SectionItem.hpp"
+#include "app/editor/logic/CableStyle.hpp"
 #include "tests/app/editor/widgets/EditorRig.hpp"
 #include "tests/app/editor/widgets/PatchFixtures.hpp"
 
@@ -364,6 +365,52 @@ TEST_F(EditorInteraction, BurstOfPatchNoticesInOnePassIsOneRefreshOfTheChangedCa
     EXPECT_EQ(scene.cardItem(t.source), nullptr);
     EXPECT_EQ(scene.cardCount(), 1u);
     EXPECT_EQ(scene.cableCount(), 0u);
+}
+
+// Edit by edit, the canvas holds one item per card and per cable of the
+// patch, each drawn with the cable's colour and mute as they are now; a
+// volume change keeps the cable's item, a new colour or mute draws it anew.
+TEST_F(EditorInteraction, ItemsFollowEachEditOfCardsAndCables) {
+    TwoCards t = micToPhones(true);
+    const auto mixer = add(t.doc.graph, processorCard("Mixer"));
+    t.doc.positions[mixer] = {600, 600};
+    t.doc.graph.connect(t.source, mixer, 0, false);
+    GraphModel& model = open(t.doc);
+    CanvasScene& scene = editor.scene();
+    const Connection toPhones(t.source, t.target), toMixer(t.source, mixer);
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        std::optional<Connection> keepsItem;
+    };
+    const Step steps[] = {
+        {"volume", [&] { model.setCableGain(toPhones, -6); }, toPhones},
+        {"colour", [&] { model.setCableColor(toPhones, 2); }, std::nullopt},
+        {"mute", [&] { model.toggleCableMute(toMixer); }, std::nullopt},
+        {"new cable", [&] { model.connect(mixer, t.target, 0); }, toPhones},
+        {"cable gone", [&] { model.deleteCable(toMixer); }, toPhones},
+        {"card gone", [&] { model.deleteNode(t.source); }, std::nullopt},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const CableItem* kept = step.keepsItem ? scene.cableItem(*step.keepsItem) : nullptr;
+        step.edit();
+        editor.settle();
+        const auto& graph = model.graph();
+        EXPECT_EQ(scene.cardCount(), graph.nodes.size());
+        for (const auto& [id, node] : graph.nodes) EXPECT_NE(scene.cardItem(id), nullptr);
+        EXPECT_EQ(scene.cableCount(), graph.connections.size());
+        for (const Connection& cable : graph.connections) {
+            const CableItem* item = scene.cableItem(cable);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->drawKey(), cableDrawKey(cable)) << "drawn from the cable as it is";
+        }
+        if (step.keepsItem) {
+            EXPECT_EQ(scene.cableItem(*step.keepsItem), kept);
+        }
+    }
+    EXPECT_EQ(scene.cardItem(t.source), nullptr);
+    EXPECT_EQ(scene.cableItem(toPhones), nullptr);
 }
 
 TEST_F(EditorInteraction, AProgramThatStartsRefreshesOnlyTheCardsBoundToIt) {

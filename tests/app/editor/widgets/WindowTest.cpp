@@ -203,15 +203,19 @@ TEST_F(EditorWindowTest, HiddenWindowLeavesPanelAndMetersAloneAndShowsTheCurrent
         editor->rig.run(GraphModel::kMeterInterval);
         QApplication::processEvents();
     }
-    ASSERT_GT(model.levels().level(t.source).left, silentLevel);
+    EXPECT_TRUE(model.levels().levels().empty()) << "nobody sees the meters: the store rests";
     ASSERT_GT(model.audioLoad(), 50);
     EXPECT_EQ(status.paintCount(), paints);
     EXPECT_EQ(status.rebuildCount(), rebuilds);
     EXPECT_EQ(scene.levelPassCount(), passes) << "the cards' meters followed unseen ticks";
 
+    // The microphone plays on; the window shown again shows its peaks.
+    editor->rig.sys->step(mic, 1);
+    editor->rig.sys->step(phones, 1);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     editor->settle();
+    ASSERT_GT(model.levels().level(t.source).left, silentLevel);
     EXPECT_GT(status.paintCount(), paints);
     const QStringList rows = status.rowTexts();
     ASSERT_EQ(rows.size(), 2);
