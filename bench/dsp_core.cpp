@@ -35,11 +35,14 @@ void BM_CopyOnly(benchmark::State& state) { runProcessor(state, nullptr); }
 void BM_Gain(benchmark::State& state) { runKind(state, S::Gain{-6}); }
 void BM_Limiter(benchmark::State& state) { runKind(state, S::Limiter{-6, 80}); }
 void BM_Compressor(benchmark::State& state) { runKind(state, S::Compressor{-24, 4, 10, 200, 6}); }
+// The usual case of an output limiter: a signal that stays below its ceiling.
+void BM_LimiterBelowCeiling(benchmark::State& state) { runKind(state, S::Limiter{6, 80}); }
 
 BENCHMARK(BM_CopyOnly);
 BENCHMARK(BM_Gain);
 BENCHMARK(BM_Limiter);
 BENCHMARK(BM_Compressor);
+BENCHMARK(BM_LimiterBelowCeiling);
 
 }  // namespace
 

@@ -65,15 +65,20 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
             const float a = std::fabs(frame[c]);
             if (a > peak) peak = a;
         }
-        targets[windowPos_] = peak > ceiling ? ceiling / peak : 1.0f;
+        const float target = peak > ceiling ? ceiling / peak : 1.0f;
+        limiting_ += (target < 1.0f ? 1 : 0) - (targets[windowPos_] < 1.0f ? 1 : 0);
+        targets[windowPos_] = target;
 
-        // The full scan, in eight independent lanes; the padding past the
-        // window holds 1 and so never lowers the minimum.
-        float lanes[kLanes] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-        for (int i = 0; i < scanned; i += kLanes)
-            for (int l = 0; l < kLanes; ++l) lanes[l] = targets[i + l] < lanes[l] ? targets[i + l] : lanes[l];
+        // The full scan, in eight independent lanes, only while a target in
+        // the window limits; the padding past the window holds 1 and so
+        // never lowers the minimum.
         float m = 1.0f;
-        for (int l = 0; l < kLanes; ++l) m = lanes[l] < m ? lanes[l] : m;
+        if (limiting_ > 0) {
+            float lanes[kLanes] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+            for (int i = 0; i < scanned; i += kLanes)
+                for (int l = 0; l < kLanes; ++l) lanes[l] = targets[i + l] < lanes[l] ? targets[i + l] : lanes[l];
+            for (int l = 0; l < kLanes; ++l) m = lanes[l] < m ? lanes[l] : m;
+        }
 
         const float old = smoothed[windowPos_];
         reduced_ += (m < 1.0f ? 1 : 0) - (old < 1.0f ? 1 : 0);

@@ -60,6 +60,9 @@ private:
     // window again, so rounding drift of the running sum cannot leave the
     // limiter reducing a signal that no longer needs it.
     int reduced_ = 0;
+    // Entries of targets_ below 1. Without any the window minimum is 1 and
+    // the scan is skipped: the usual case of a signal below the ceiling.
+    int limiting_ = 0;
     float gain_ = 1.0f;
     float deficit_ = 0.0f;  // 1 - gain_, without the rounding of gain_
     int delayPos_ = 0;
