@@ -34,7 +34,8 @@ LimiterProcessor::LimiterProcessor(double ceilingDB, double releaseMs, int chann
       look_(lookAheadFrames(sampleRate)),
       window_(look_ + 1),
       delay_(static_cast<size_t>(look_) * static_cast<size_t>(std::max(channels, 1)), 0.0f),
-      targets_(static_cast<size_t>((window_ + kLanes - 1) / kLanes * kLanes), 1.0f),
+      minValues_(static_cast<size_t>(window_), 1.0f),
+      minFrames_(static_cast<size_t>(window_), 0),
       smoothed_(static_cast<size_t>(window_), 1.0f),
       sum_(static_cast<float>(window_)) {}
 
@@ -49,8 +50,9 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
     const float ceiling = ceiling_;
     const float keep = 1.0f - releaseStep_;  // share of the deficit kept per frame
     const float windowF = static_cast<float>(window_);
-    float* targets = targets_.data();
-    const int scanned = static_cast<int>(targets_.size());
+    const uint32_t span = static_cast<uint32_t>(window_);
+    float* minValues = minValues_.data();
+    uint32_t* minFrames = minFrames_.data();
     float* smoothed = smoothed_.data();
     float* delay = delay_.data();
 
@@ -66,19 +68,26 @@ void LimiterProcessor::process(float* buffer, int frames, int channels) {
             if (a > peak) peak = a;
         }
         const float target = peak > ceiling ? ceiling / peak : 1.0f;
-        limiting_ += (target < 1.0f ? 1 : 0) - (targets[windowPos_] < 1.0f ? 1 : 0);
-        targets[windowPos_] = target;
 
-        // The full scan, in eight independent lanes, only while a target in
-        // the window limits; the padding past the window holds 1 and so
-        // never lowers the minimum.
-        float m = 1.0f;
-        if (limiting_ > 0) {
-            float lanes[kLanes] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-            for (int i = 0; i < scanned; i += kLanes)
-                for (int l = 0; l < kLanes; ++l) lanes[l] = targets[i + l] < lanes[l] ? targets[i + l] : lanes[l];
-            for (int l = 0; l < kLanes; ++l) m = lanes[l] < m ? lanes[l] : m;
+        // Minimum of the last `window_` targets: the oldest candidate leaves
+        // once it is out of the window (at most one a frame), and those that
+        // came in before and are not smaller than this one can never be the
+        // minimum again. At most `window_` candidates remain.
+        if (minCount_ > 0 && frame_ - minFrames[minHead_] >= span) {
+            minHead_ = minHead_ + 1 == window_ ? 0 : minHead_ + 1;
+            --minCount_;
         }
+        while (minCount_ > 0) {
+            const int last = (minHead_ + minCount_ - 1) % window_;
+            if (minValues[last] < target) break;
+            --minCount_;
+        }
+        const int slotIndex = (minHead_ + minCount_) % window_;
+        minValues[slotIndex] = target;
+        minFrames[slotIndex] = frame_;
+        ++minCount_;
+        ++frame_;
+        const float m = minValues[minHead_];
 
         const float old = smoothed[windowPos_];
         reduced_ += (m < 1.0f ? 1 : 0) - (old < 1.0f ? 1 : 0);

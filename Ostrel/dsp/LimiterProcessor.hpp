@@ -44,8 +44,6 @@ public:
     uint32_t seen() const { return live_.seen(); }
 
 private:
-    static constexpr int kLanes = 8;
-
     float ceiling_;
     float releaseStep_;
     double sampleRate_;
@@ -53,16 +51,21 @@ private:
     int look_;
     int window_;
     std::vector<float> delay_;
-    std::vector<float> targets_;  // window_ entries, padded with 1 to whole lanes
+    // The window's minimum target, kept as a ring of ascending candidates
+    // (value and the frame it came in): each frame adds one and drops those
+    // it makes useless or that left the window, so finding the minimum
+    // costs the same whether the signal limits or not.
+    std::vector<float> minValues_;
+    std::vector<uint32_t> minFrames_;
+    int minHead_ = 0;
+    int minCount_ = 0;
+    uint32_t frame_ = 0;
     std::vector<float> smoothed_;
     float sum_;
     // Entries of smoothed_ below 1. When none is left the sum is exactly the
     // window again, so rounding drift of the running sum cannot leave the
     // limiter reducing a signal that no longer needs it.
     int reduced_ = 0;
-    // Entries of targets_ below 1. Without any the window minimum is 1 and
-    // the scan is skipped: the usual case of a signal below the ceiling.
-    int limiting_ = 0;
     float gain_ = 1.0f;
     float deficit_ = 0.0f;  // 1 - gain_, without the rounding of gain_
     int delayPos_ = 0;
