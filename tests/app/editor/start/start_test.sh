@@ -19,7 +19,7 @@ export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 QT_FONT_DPI=96
 export VELORIN_WINDOW_GRAB="$scratch/window.png"
 unset WAYLAND_DISPLAY
 
-xvfb-run -a -s "-screen 0 1600x1000x24" \
+xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
   sh -c '"$0" & echo $! > "$1/pid"; wait $!; echo $? > "$1/rc"' "$program" "$scratch" \
   > "$scratch/out.log" 2>&1 &
 runner=$!
